@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test.
+set -euo pipefail
+kok=$(cd "$(dirname "$0")/.." && pwd)
+bash "$kok/scripts/kur.sh"
+cmake -S "$kok" -B "$kok/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DREVIVOZODI_TESTS=ON
+cmake --build "$kok/build-test"
+# The Windows-only sources and resources must keep compiling, although Qt cannot be
+# linked for Windows here.
+bash "$kok/scripts/windows_denetle.sh" "$kok/build-test/windows"
+cd "$kok/build-test"
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "${TEST_IS_SAYISI:-6}" "$@"

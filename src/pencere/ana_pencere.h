@@ -1,0 +1,98 @@
+// The main window: frameless, with one web view per tab on one persistent profile.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QMessageBox;
+class QTabWidget;
+class QWebEngineDownloadRequest;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace guncelleme_qt {
+class Denetleyici;
+namespace detail {
+class Kopru;
+}
+} // namespace guncelleme_qt
+
+namespace pencere {
+
+class Isleyici;
+class Sayfa;
+
+using SorguOgeleri = QList<std::pair<QString, QString>>;
+
+// Normal geometry on the given available area of the primary screen.
+QRect normal_geometri(const QRect& alan);
+
+// Profile folder under APPDATA, or under the home folder when APPDATA is unset or empty.
+QString profil_klasoru();
+
+// The tab list as the page receives it: [{"ad": ..., "ipucu": ...}, ...].
+QByteArray sekme_listesi_json(const QList<std::pair<QString, QString>>& sekmeler);
+
+class AnaPencere : public QMainWindow {
+    Q_OBJECT
+public:
+    AnaPencere();
+    ~AnaPencere() override;
+
+    QWebEngineProfile* profil = nullptr;
+    Isleyici* isleyici = nullptr;
+    QTabWidget* sekmeler = nullptr;
+    QHash<QString, QString> _proje_yolu;
+    QHash<QString, QString> _aktar;
+    bool _kapanis = false;
+
+    // Kept here by the update check.
+    QPointer<guncelleme_qt::Denetleyici> _guncelleme_denetleyici;
+    std::shared_ptr<guncelleme_qt::detail::Kopru> _guncelleme_elle_kopru;
+    QPointer<QMessageBox> _guncelleme_elle;
+
+    Sayfa* sayfa() const;
+    QList<Sayfa*> sayfalar() const;
+    Sayfa* yeni_sekme(const QString& eylem = {}, const SorguOgeleri& ek = {}, bool ilk = false,
+                      const std::optional<QString>& son_acilan = std::nullopt);
+
+    // Tabs.
+    void _sekme_kaydir(int yon);
+    void _sekme_degisti(int i);
+    void _baslik(QWebEngineView* gorunum, const QString& t);
+    void _sekmeleri_bildir(Sayfa* yalniz = nullptr);
+    void _sekmeyi_sil(QWebEngineView* gorunum);
+
+    // Page commands.
+    void komut(const QString& ad, Sayfa* sayfa = nullptr);
+    std::optional<QString> aktarilan(const QString& anahtar);
+    void _bildir(Sayfa* sayfa, const QString& metin);
+
+    // Frameless-window controls.
+    static const QHash<QChar, Qt::Edge> KENAR;
+    void _pencere_komutu(const QString& k);
+    void _pencere_bildir(Sayfa* sayfa = nullptr);
+
+    // Download saving.
+    void _indir(QWebEngineDownloadRequest* d);
+    void _kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, Sayfa* sayfa);
+
+    // Save before close.
+    QString _sor(Sayfa* sayfa);
+    void sekme_kapat(QWebEngineView* gorunum);
+    void _kayit_olmadi(Sayfa* sayfa);
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+};
+
+} // namespace pencere

@@ -1,0 +1,69 @@
+// Window commands from the page's own title bar, and the window state sent back to it.
+#include "pencere/ana_pencere.h"
+
+#include "baslat.h"
+#include "pencere/cagri.h"
+#include "pencere/sayfa.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+
+namespace pencere {
+
+const QHash<QChar, Qt::Edge> AnaPencere::KENAR = {
+    {u'l', Qt::LeftEdge},
+    {u'r', Qt::RightEdge},
+    {u't', Qt::TopEdge},
+    {u'b', Qt::BottomEdge},
+};
+
+void AnaPencere::_pencere_komutu(const QString& k)
+{
+    QWindow* tutamac = windowHandle();
+    static const QString BOYUT = QStringLiteral("boyut:");
+    if (k == u"tasi") {
+        if (tutamac)
+            tutamac->startSystemMove();
+    } else if (k.startsWith(BOYUT)) {
+        Qt::Edges kenarlar;
+        for (const QChar c : QStringView(k).mid(BOYUT.size())) {
+            if (const auto it = KENAR.constFind(c); it != KENAR.cend())
+                kenarlar |= *it;
+        }
+        if (tutamac && kenarlar && !isMaximized())
+            tutamac->startSystemResize(kenarlar);
+    } else if (k == u"kucult") {
+        showMinimized();
+    } else if (k == u"buyut") {
+        if (isMaximized())
+            showNormal();
+        else
+            showMaximized();
+    } else if (k == u"kapat") {
+        close();
+    }
+}
+
+void AnaPencere::_pencere_bildir(Sayfa* sayfa)
+{
+    const QString betik = cagri::pencere(isMaximized());
+    if (sayfa) {
+        sayfa->runJavaScript(betik);
+        return;
+    }
+    for (Sayfa* s : sayfalar())
+        s->runJavaScript(betik);
+}
+
+void AnaPencere::changeEvent(QEvent* e)
+{
+    baslat::koru("AnaPencere::changeEvent", [&] {
+        QMainWindow::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange) {
+            QTimer::singleShot(0, this, [this] { baslat::koru("AnaPencere::_pencere_bildir", [&] { _pencere_bildir(); }); });
+        }
+    });
+}
+
+} // namespace pencere

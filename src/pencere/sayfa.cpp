@@ -1,0 +1,73 @@
+#include "pencere/sayfa.h"
+
+#include "arayuz/dil.h"
+#include "baslat.h"
+#include "pencere/ana_pencere.h"
+
+#include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace pencere {
+
+using arayuz::dil::yaz;
+
+Sayfa::Sayfa(QWebEngineProfile* profil, AnaPencere* pencere_)
+    : QWebEnginePage(profil, pencere_)
+    , pencere(pencere_)
+{
+}
+
+bool Sayfa::kirli() const
+{
+    return title().startsWith(QStringLiteral("\u2022 ")) && !kaydedildi_kapat;
+}
+
+void Sayfa::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& mesaj, int, const QString&)
+{
+    baslat::koru("Sayfa::javaScriptConsoleMessage", [&] {
+        static const QString ONEK = QStringLiteral("VMCAM:");
+        if (!mesaj.startsWith(ONEK))
+            return;
+        const QString komut = mesaj.mid(ONEK.size());
+        // The page is the context: a command whose tab has gone is dropped with it.
+        QTimer::singleShot(0, this, [this, komut] {
+            baslat::koru("AnaPencere::komut", [&] { pencere->komut(komut, this); });
+        });
+    });
+}
+
+QStringList Sayfa::chooseFiles(FileSelectionMode kip, const QStringList&, const QStringList&)
+{
+    return baslat::koru("Sayfa::chooseFiles", [&] {
+        QSettings ayarlar;
+        QString klasor = ayarlar.value(QStringLiteral("klasor/ac")).toString();
+        if (klasor.isEmpty())
+            klasor = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString filtre
+            = yaz(QStringLiteral("Desteklenen dosyalar (*.step *.stp *.igs *.iges *.stl *.json);;Bütün dosyalar (*.*)"),
+                  QStringLiteral("Supported files (*.step *.stp *.igs *.iges *.stl *.json);;All files (*.*)"));
+        const QString baslik = yaz(QStringLiteral("Aç"), QStringLiteral("Open"));
+
+        QStringList yollar;
+        if (kip == FileSelectOpenMultiple) {
+            yollar = QFileDialog::getOpenFileNames(pencere, baslik, klasor, filtre);
+        } else {
+            const QString yol = QFileDialog::getOpenFileName(pencere, baslik, klasor, filtre);
+            if (!yol.isEmpty())
+                yollar.append(yol);
+        }
+        if (!yollar.isEmpty()) {
+            const QString& ilk = yollar.front();
+            const qsizetype ayrac = std::max(ilk.lastIndexOf(u'/'), ilk.lastIndexOf(u'\\'));
+            ayarlar.setValue(QStringLiteral("klasor/ac"), ayrac < 0 ? QString() : ilk.left(ayrac == 0 ? 1 : ayrac));
+        }
+        const std::optional<QString> tek = yollar.size() == 1 ? std::optional(yollar.front()) : std::nullopt;
+        son_secilen = tek;
+        son_acilan = tek && tek->endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) ? tek : std::nullopt;
+        return yollar;
+    });
+}
+
+} // namespace pencere

@@ -1,0 +1,33 @@
+// The web page of one tab.
+#pragma once
+
+#include <QStringList>
+#include <QWebEnginePage>
+
+#include <optional>
+
+namespace pencere {
+
+class AnaPencere;
+
+class Sayfa : public QWebEnginePage {
+    Q_OBJECT
+public:
+    Sayfa(QWebEngineProfile* profil, AnaPencere* pencere);
+
+    AnaPencere* pencere;
+    std::optional<QString> pid;
+    std::optional<QString> son_acilan;
+    std::optional<QString> son_secilen;
+    bool kapat_bekliyor = false;
+    bool kaydedildi_kapat = false;
+    bool atla = false;
+
+    bool kirli() const;
+
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel seviye, const QString& mesaj, int satir,
+                                  const QString& kaynak) override;
+    QStringList chooseFiles(FileSelectionMode kip, const QStringList& eski, const QStringList& turler) override;
+};
+
+} // namespace pencere

@@ -1,0 +1,108 @@
+// Tab titles, the tab list sent to the pages, tab cycling and tab removal.
+#include "pencere/ana_pencere.h"
+
+#include "arayuz/dil.h"
+#include "ortak/json_ascii.h"
+#include "pencere/cagri.h"
+#include "pencere/sayfa.h"
+#include "surum.h"
+
+#include <QTabWidget>
+#include <QWebEngineView>
+
+namespace pencere {
+
+using arayuz::dil::yaz;
+
+namespace {
+
+const QString KIRLI_ISARET = QStringLiteral("\u2022 ");
+const QString SAYFA_EKI = QStringLiteral(" \u2014 RevivozOdi");
+
+QString pencere_basligi(const QString& sekme)
+{
+    return sekme + QStringLiteral(" \u2014 ") + QString::fromLatin1(surum::AD) + u' ' + QString::fromLatin1(surum::SURUM);
+}
+
+} // namespace
+
+QByteArray sekme_listesi_json(const QList<std::pair<QString, QString>>& sekmeler)
+{
+    QList<QByteArray> ogeler;
+    ogeler.reserve(sekmeler.size());
+    for (const auto& [ad, ipucu] : sekmeler)
+        ogeler.append(ortak::json_nesne({{QStringLiteral("ad"), ortak::json_dize(ad)},
+                                         {QStringLiteral("ipucu"), ortak::json_dize(ipucu)}}));
+    return ortak::json_dizi(ogeler);
+}
+
+void AnaPencere::_sekme_kaydir(int yon)
+{
+    const int n = sekmeler->count();
+    if (n <= 1)
+        return;
+    sekmeler->setCurrentIndex(((sekmeler->currentIndex() + yon) % n + n) % n);
+}
+
+void AnaPencere::_sekme_degisti(int i)
+{
+    auto* gorunum = qobject_cast<QWebEngineView*>(sekmeler->widget(i));
+    if (!gorunum)
+        return;
+    gorunum->page()->runJavaScript(cagri::etkin());
+    setWindowTitle(pencere_basligi(sekmeler->tabText(i)));
+    _sekmeleri_bildir();
+}
+
+void AnaPencere::_baslik(QWebEngineView* gorunum, const QString& t)
+{
+    const int i = sekmeler->indexOf(gorunum);
+    if (i < 0)
+        return;
+    QString ad = t;
+    ad.remove(SAYFA_EKI);
+    if (ad.isEmpty())
+        ad = yaz(QStringLiteral("Proje"), QStringLiteral("Project"));
+    sekmeler->setTabText(i, ad);
+
+    QString yol;
+    if (auto* s = qobject_cast<Sayfa*>(gorunum->page()); s && s->pid)
+        yol = _proje_yolu.value(*s->pid);
+    const bool kirli = ad.startsWith(KIRLI_ISARET);
+    QString ipucu = !yol.isEmpty() ? yol : (kirli ? ad.mid(KIRLI_ISARET.size()) : ad);
+    if (kirli)
+        ipucu += yaz(QStringLiteral("\nKaydedilmemiş değişiklikler var"), QStringLiteral("\nUnsaved changes"));
+    sekmeler->setTabToolTip(i, ipucu);
+
+    if (i == sekmeler->currentIndex())
+        setWindowTitle(pencere_basligi(ad));
+    _sekmeleri_bildir();
+}
+
+void AnaPencere::_sekmeleri_bildir(Sayfa* yalniz)
+{
+    QList<std::pair<QString, QString>> liste;
+    for (int i = 0; i < sekmeler->count(); ++i)
+        liste.append({sekmeler->tabText(i), sekmeler->tabToolTip(i)});
+    const QString betik = cagri::sekmeler(sekme_listesi_json(liste), sekmeler->currentIndex());
+    if (yalniz) {
+        yalniz->runJavaScript(betik);
+        return;
+    }
+    for (Sayfa* s : sayfalar())
+        s->runJavaScript(betik);
+}
+
+void AnaPencere::_sekmeyi_sil(QWebEngineView* gorunum)
+{
+    if (sekmeler->count() == 1)
+        yeni_sekme();
+    sekmeler->removeTab(sekmeler->indexOf(gorunum));
+    QWebEnginePage* sayfa = gorunum->page();
+    gorunum->setPage(nullptr);
+    sayfa->deleteLater();
+    gorunum->deleteLater();
+    _sekmeleri_bildir();
+}
+
+} // namespace pencere

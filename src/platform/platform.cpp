@@ -1,0 +1,192 @@
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shobjidl.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <climits>
+#include <cstdlib>
+#endif
+
+namespace platform {
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring genis(const std::string& s)
+{
+    if (s.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+std::string dar(const std::wstring& w)
+{
+    if (w.empty())
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+std::string son_hata()
+{
+    const DWORD kod = GetLastError();
+    wchar_t* metin = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, kod, 0, reinterpret_cast<wchar_t*>(&metin), 0, nullptr);
+    std::string s = metin ? dar(metin) : std::string("Windows error ") + std::to_string(kod);
+    if (metin)
+        LocalFree(metin);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+} // namespace
+
+void uygulama_kimligi_ayarla(const char* kimlik)
+{
+    SetCurrentProcessExplicitAppUserModelID(genis(kimlik).c_str());
+}
+
+std::string program_dosyasi()
+{
+    std::wstring yol(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, yol.data(), static_cast<DWORD>(yol.size()));
+        if (n == 0)
+            return {};
+        if (n < yol.size()) {
+            yol.resize(n);
+            return dar(yol);
+        }
+        yol.resize(yol.size() * 2);
+    }
+}
+
+bool hata_akisi_var()
+{
+    const HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+    return h != nullptr && h != INVALID_HANDLE_VALUE;
+}
+
+void on_plana_izin_ver()
+{
+    AllowSetForegroundWindow(ASFW_ANY);
+}
+
+void on_plana_getir(std::uintptr_t pencere)
+{
+    if (pencere)
+        SetForegroundWindow(reinterpret_cast<HWND>(pencere));
+}
+
+bool yerine_koy(const std::string& gecici, const std::string& hedef, std::string* hata)
+{
+    const std::wstring g = genis(gecici);
+    const HANDLE h = CreateFileW(g.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (hata)
+            *hata = son_hata();
+        return false;
+    }
+    const BOOL yazildi = FlushFileBuffers(h);
+    if (!yazildi && hata)
+        *hata = son_hata();
+    CloseHandle(h);
+    if (!yazildi)
+        return false;
+    if (!MoveFileExW(g.c_str(), genis(hedef).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (hata)
+            *hata = son_hata();
+        return false;
+    }
+    return true;
+}
+
+#else
+
+void uygulama_kimligi_ayarla(const char*) {}
+
+std::string program_dosyasi()
+{
+    char yol[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", yol, sizeof yol - 1);
+    if (n <= 0)
+        return {};
+    return std::string(yol, static_cast<size_t>(n));
+}
+
+bool hata_akisi_var()
+{
+    return fcntl(STDERR_FILENO, F_GETFD) != -1;
+}
+
+void on_plana_izin_ver() {}
+
+void on_plana_getir(std::uintptr_t) {}
+
+namespace {
+
+bool basarisiz(std::string* hata, const char* adim)
+{
+    if (hata)
+        *hata = std::string(adim) + ": " + std::strerror(errno);
+    return false;
+}
+
+} // namespace
+
+bool yerine_koy(const std::string& gecici, const std::string& hedef, std::string* hata)
+{
+    const int fd = ::open(gecici.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return basarisiz(hata, "open");
+    if (::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return basarisiz(hata, "fsync");
+    }
+    ::close(fd);
+
+    // rename(2) would replace a file without any write bit; a target the user marked
+    // read-only must stay untouched, as Windows keeps it (root included).
+    struct stat durum {};
+    if (::stat(hedef.c_str(), &durum) == 0 && S_ISREG(durum.st_mode) && (durum.st_mode & 0222) == 0) {
+        errno = EACCES;
+        return basarisiz(hata, "rename");
+    }
+    if (::rename(gecici.c_str(), hedef.c_str()) != 0)
+        return basarisiz(hata, "rename");
+
+    // The new directory entry must reach the disk too, or a crash can bring back the old file.
+    const auto ayrac = hedef.find_last_of('/');
+    const std::string klasor = ayrac == std::string::npos ? "." : (ayrac == 0 ? "/" : hedef.substr(0, ayrac));
+    const int dfd = ::open(klasor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+#endif
+
+} // namespace platform
