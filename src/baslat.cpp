@@ -165,10 +165,10 @@ void _hata_kancasi(std::exception_ptr hata, QStringView nerede)
         std::fflush(stderr);
     }
     try {
-        QWidget* ust = nullptr;
-        if (QCoreApplication::instance() && qobject_cast<QApplication*>(QCoreApplication::instance()))
-            ust = QApplication::activeWindow();
-        destek::hata_penceresi(ust, metin);
+        // Before the application object exists no dialog can be built: the record and
+        // the error stream are all there is.
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            destek::hata_penceresi(QApplication::activeWindow(), metin);
     } catch (...) {
     }
 }
