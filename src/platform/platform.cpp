@@ -61,7 +61,8 @@ std::string son_hata()
 
 void uygulama_kimligi_ayarla(const char* kimlik)
 {
-    SetCurrentProcessExplicitAppUserModelID(genis(kimlik).c_str());
+    if (kimlik && *kimlik)
+        SetCurrentProcessExplicitAppUserModelID(genis(kimlik).c_str());
 }
 
 std::string program_dosyasi()
@@ -81,8 +82,12 @@ std::string program_dosyasi()
 
 bool hata_akisi_var()
 {
+    // A GUI process can inherit a stale handle value from a console parent; the C runtime
+    // then leaves stderr unconnected, and so must we, or the text goes nowhere.
     const HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
-    return h != nullptr && h != INVALID_HANDLE_VALUE;
+    if (h == nullptr || h == INVALID_HANDLE_VALUE)
+        return false;
+    return GetFileType(h) != FILE_TYPE_UNKNOWN;
 }
 
 void on_plana_izin_ver()
