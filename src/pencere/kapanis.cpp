@@ -1,30 +1,119 @@
-// Asking before unsaved work is closed.
+// Asking before unsaved work is closed, for one tab or for the whole program.
 #include "pencere/ana_pencere.h"
 
+#include "arayuz/dil.h"
 #include "baslat.h"
+#include "pencere/cagri.h"
+#include "pencere/kayit.h"
 #include "pencere/sayfa.h"
+#include "surum.h"
 
 #include <QCloseEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QWebEngineView>
 
 namespace pencere {
 
-QString AnaPencere::_sor(Sayfa*)
+using arayuz::dil::yaz;
+
+namespace {
+
+// A program close that is called off leaves every page as it was before the close began:
+// a page saved on the way out has to count its later edits as unsaved again.
+void kapanisi_birak(AnaPencere& pencere)
 {
+    pencere._kapanis = false;
+    for (Sayfa* s : pencere.sayfalar()) {
+        s->atla = false;
+        s->kaydedildi_kapat = false;
+    }
+}
+
+} // namespace
+
+QString AnaPencere::_sor(Sayfa* sayfa)
+{
+    QMessageBox kutu(QMessageBox::Question, QString::fromLatin1(surum::AD), soru_metni(sayfa->title(), yaz),
+                     QMessageBox::NoButton, this);
+    QPushButton* kaydet = kutu.addButton(yaz(QStringLiteral("Kaydet"), QStringLiteral("Save")), QMessageBox::AcceptRole);
+    QPushButton* atla
+        = kutu.addButton(yaz(QStringLiteral("Kaydetme"), QStringLiteral("Discard")), QMessageBox::DestructiveRole);
+    kutu.addButton(yaz(QStringLiteral("Vazgeç"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    kutu.setDefaultButton(kaydet);
+    kutu.exec();
+    if (kutu.clickedButton() == kaydet)
+        return QStringLiteral("kaydet");
+    if (kutu.clickedButton() == atla)
+        return QStringLiteral("atla");
     return QStringLiteral("vazgec");
 }
 
-void AnaPencere::sekme_kapat(QWebEngineView* gorunum)
+void AnaPencere::sekme_kapat(QWebEngineView* gorunum_)
 {
-    if (gorunum)
+    if (!gorunum_)
+        return;
+    QPointer<QWebEngineView> gorunum = gorunum_;
+    QPointer<Sayfa> sayfa = qobject_cast<Sayfa*>(gorunum->page());
+    if (!sayfa || !sayfa->kirli()) {
         _sekmeyi_sil(gorunum);
+        return;
+    }
+    sekmeler->setCurrentWidget(gorunum);
+    const QString cevap = _sor(sayfa);
+    // The question runs its own event loop, in which the tab may already have gone.
+    if (!gorunum || !sayfa || gorunum->page() != sayfa)
+        return;
+    if (cevap == u"kaydet") {
+        sayfa->kapat_bekliyor = true;
+        sayfa->runJavaScript(cagri::kaydet());
+    } else if (cevap == u"atla") {
+        _sekmeyi_sil(gorunum);
+    }
 }
 
-void AnaPencere::_kayit_olmadi(Sayfa*) {}
+void AnaPencere::_kayit_olmadi(Sayfa* sayfa)
+{
+    if (!sayfa || !sayfa->kapat_bekliyor)
+        return;
+    sayfa->kapat_bekliyor = false;
+    if (_kapanis)
+        kapanisi_birak(*this);
+}
 
 void AnaPencere::closeEvent(QCloseEvent* e)
 {
-    baslat::koru("AnaPencere::closeEvent", [&] { QMainWindow::closeEvent(e); });
+    baslat::koru("AnaPencere::closeEvent", [&] {
+        const int n = sekmeler->count();
+        for (int i = 0; i < n; ++i) {
+            auto* gorunum = qobject_cast<QWebEngineView*>(sekmeler->widget(i));
+            QPointer<Sayfa> sayfa = gorunum ? qobject_cast<Sayfa*>(gorunum->page()) : nullptr;
+            if (!sayfa || sayfa->atla || !sayfa->kirli())
+                continue;
+            sekmeler->setCurrentIndex(i);
+            const QString cevap = _sor(sayfa);
+            if (cevap == u"atla") {
+                if (sayfa)
+                    sayfa->atla = true;
+                continue;
+            }
+            e->ignore();
+            if (cevap == u"vazgec") {
+                kapanisi_birak(*this);
+                return;
+            }
+            // A page that went while the question was open has nothing left to save.
+            if (!sayfa)
+                return;
+            _kapanis = true;
+            sayfa->kapat_bekliyor = true;
+            sayfa->runJavaScript(cagri::kaydet());
+            return;
+        }
+        QMainWindow::closeEvent(e);
+    });
 }
 
 } // namespace pencere

@@ -1,0 +1,96 @@
+// The rules behind page commands and saves, kept apart from the window so that each can
+// be checked on its own: command parsing, the file-name hand-over, the project marker in
+// download names, save-dialog texts and path pieces.
+#pragma once
+
+#include "arayuz/dil.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace pencere {
+
+// CNC program extensions, lower case.
+inline constexpr std::array<const char*, 5> NC_UZANTI = {".nc", ".h", ".mpf", ".tap", ".ngc"};
+inline constexpr char PAKET_EKI[] = ".paket.json";
+
+// Project marker at the end of a download's suggested name: id, Save-As digit, extension.
+extern const QRegularExpression PROJE_ISARET;
+
+enum class KomutTuru {
+    yok,
+    dil,
+    guncelleme,
+    destek,
+    acildi,
+    sekme_sec,
+    sekme_kapat,
+    pencere,
+    sekme_arti,
+    sekme_yeni,
+    sekme_ornek,
+    sekme_ac,
+};
+
+struct Komut {
+    KomutTuru tur = KomutTuru::yok;
+    // What follows the command's prefix (the language for `dil`).
+    QString kalan{};
+    // Tab index of `sekme_sec` and `sekme_kapat`; -1 when it cannot name a tab.
+    int sira = -1;
+};
+
+// The first row of the command table that `ad` matches; exact and case-sensitive.
+Komut komut_coz(const QString& ad);
+
+// "%XX" runs become UTF-8 bytes (invalid ones U+FFFD); a "%" without two hex digits
+// and "+" stay as they are.
+QString yuzde_coz(QStringView metin);
+
+// 12 bytes of the operating system's secure random source as 24 lower-case hex digits.
+QString aktarma_anahtari();
+
+// The last component after any drive prefix, split at both "/" and "\".
+QString son_bilesen(QStringView yol);
+
+// Whether a picked file may be handed over under the name the page sent: the name must
+// match exactly and the path must name an existing regular file.
+bool secilen_uygun(const QString& yol, const QString& ad);
+
+bool json_mu(const QString& yol);
+
+// Folder part and file name of a path, by the platform's own separators.
+QString klasor_kismi(const QString& yol);
+QString dosya_adi(const QString& yol);
+
+// Extension of the last component, lower case, with its dot; leading dots begin none.
+QString uzanti(QStringView ad);
+
+// What a download's suggested name says.
+struct IndirmeAdi {
+    QString ad;  // name to propose, marker replaced by its extension
+    QString uz;  // extension of the suggested name as it came
+    bool nc = false;
+    std::optional<QString> id;  // project id in lower case, when the marker is there
+    bool farkli = false;        // Save As
+};
+
+IndirmeAdi indirme_adi(const QString& onerilen);
+
+QString kayit_filtresi(const QString& uz, const arayuz::dil::Yaz& yaz);
+QString kayit_basligi(bool farkli, const arayuz::dil::Yaz& yaz);
+
+// Name of the temporary file that a project save writes beside its target.
+QString gecici_ad(const QString& yol);
+
+QString kayit_uyarisi(const QString& yol, const QString& gecici, const arayuz::dil::Yaz& yaz);
+
+// The project's name as the unsaved-changes question shows it.
+QString proje_adi(const QString& baslik, const arayuz::dil::Yaz& yaz);
+QString soru_metni(const QString& baslik, const arayuz::dil::Yaz& yaz);
+
+} // namespace pencere
