@@ -58,8 +58,9 @@ echo "windows: platform calls link"
 # The resources as the linked program carries them.
 kaynaklar=$(${onek}-windres -J coff -i "$exe" -O rc)
 [ "$(grep -c 'RT_ICON \*/' <<<"$kaynaklar")" -eq 7 ] || hata "expected 7 icon images"
-grep -q 'RT_GROUP_ICON' <<<"$kaynaklar" && grep -q 'Has 7 elements' <<<"$kaynaklar" \
-  || hata "expected one icon group of 7 images"
+# Qt's window class loads the group by the name IDI_ICON1.
+grep -q '^"IDI_ICON1" 14 /\* RT_GROUP_ICON \*/' <<<"$kaynaklar" && grep -q 'Has 7 elements' <<<"$kaynaklar" \
+  || hata "expected the icon group IDI_ICON1 of 7 images"
 grep -q '^1 24 /\* RT_MANIFEST \*/' <<<"$kaynaklar" || hata "manifest 1 is missing"
 grep -q 'requestedExecutionLevel level=""asInvoker""' <<<"$kaynaklar" || hata "manifest content is missing"
 surum=$(sed -n 's/^ *VALUE "FileVersion", "\([0-9.]*\)"$/\1/p' "$rc")

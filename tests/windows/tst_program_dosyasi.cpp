@@ -356,9 +356,10 @@ private slots:
     void kaynak_dosyalari()
     {
         const QString rc = rc_metni();
-        const QString ikon = rc_yakala(rc, QString::fromLatin1(R"x(^\s*1\s+ICON\s+"([^"]+)"\s*$)x"));
+        // Qt's window class takes its icon from the group named IDI_ICON1.
+        const QString ikon = rc_yakala(rc, QString::fromLatin1(R"x(^\s*IDI_ICON1\s+ICON\s+"([^"]+)"\s*$)x"));
         const QString manifest = rc_yakala(rc, QString::fromLatin1(R"x(^\s*1\s+(?:24|RT_MANIFEST)\s+"([^"]+)"\s*$)x"));
-        QVERIFY2(!ikon.isEmpty(), "no icon group 1");
+        QVERIFY2(!ikon.isEmpty(), "no icon group IDI_ICON1");
         QVERIFY2(!manifest.isEmpty(), "no manifest 1");
         QCOMPARE(QFileInfo(ikon).canonicalFilePath(), QFileInfo(WINDOWS_KLASORU + QStringLiteral("/ikon.ico")).canonicalFilePath());
         QCOMPARE(QFileInfo(manifest).canonicalFilePath(),
