@@ -171,8 +171,9 @@ QString kayit_kuyrugu(const QString& yol, int satir_sayisi)
     if (satir_sayisi <= 0 || !dosya.open(QIODevice::ReadOnly))
         return {};
     constexpr qint64 PARCA = 64 * 1024;
-    // A line break is at most two bytes, so this many CR/LF bytes hold enough whole lines
-    // even after the first, possibly cut, line is dropped.
+    // A line break is at most two bytes, so this many CR/LF bytes hold more whole lines
+    // than are kept: the first line read, perhaps cut in the middle of a character, is
+    // never among them.
     const qsizetype gerekli = 2 * (qsizetype(satir_sayisi) + 2);
     qint64 bas = dosya.size();
     QByteArray veri;
@@ -189,10 +190,7 @@ QString kayit_kuyrugu(const QString& yol, int satir_sayisi)
         veri.prepend(parca);
     }
 
-    QString metin = satir_sonlarini_birle(QString::fromUtf8(veri));
-    if (bas > 0)
-        metin.remove(0, metin.indexOf(u'\n') + 1);
-    QStringList satirlar = metin.split(u'\n');
+    QStringList satirlar = satir_sonlarini_birle(QString::fromUtf8(veri)).split(u'\n');
     // "a\nb\n" splits into a, b and an empty rest: the rest is the last line's break.
     const bool son_kirilma = satirlar.size() > 1 && satirlar.back().isEmpty();
     if (satirlar.back().isEmpty())
