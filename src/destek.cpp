@@ -104,16 +104,35 @@ std::optional<QString> ekran_kaydet(QWidget* pencere, const QString& yol)
 
 } // namespace
 
+namespace {
+
+// Both paths come from one reading of the home folder, taken when either is first asked
+// for (start-up asks for the log before main), and never move afterwards.
+struct SabitYollar {
+    QString klasor;
+    QString hata_kaydi;
+};
+
+const SabitYollar& sabit_yollar()
+{
+    static const SabitYollar yollar = [] {
+        const QDir ev(QDir::homePath());
+        return SabitYollar{yerel_yol(ev.filePath(QStringLiteral("RevivozOdi_hata_raporlari"))),
+                           yerel_yol(ev.filePath(QStringLiteral(".revivozodi_hata.log")))};
+    }();
+    return yollar;
+}
+
+} // namespace
+
 QString KLASOR()
 {
-    static const QString yol = yerel_yol(QDir(QDir::homePath()).filePath(QStringLiteral("RevivozOdi_hata_raporlari")));
-    return yol;
+    return sabit_yollar().klasor;
 }
 
 QString HATA_KAYDI()
 {
-    static const QString yol = yerel_yol(QDir(QDir::homePath()).filePath(QStringLiteral(".revivozodi_hata.log")));
-    return yol;
+    return sabit_yollar().hata_kaydi;
 }
 
 const QHash<QString, QString>& KITAP()

@@ -26,7 +26,7 @@ struct Rapor {
 // Built-in support address, a setting of the build.
 inline constexpr char DESTEK_EPOSTA[] = REVIVOZODI_DESTEK_EPOSTA;
 
-// Report root and error log, fixed from the home folder on first use.
+// Report root and error log, both fixed from the home folder when either is first used.
 QString KLASOR();
 QString HATA_KAYDI();
 
