@@ -164,7 +164,7 @@ private slots:
     void hatali_geri_cagirma_kaydedilir();
 
     void ikinci_baslatma_pencereyi_one_getirir();
-    void kalici_pencere_baglanmadan_gorunenler_one_gelir();
+    void pencere_baglanmadan_gorunenler_one_gelir();
     void modal_pencere_en_sona_kalir();
     void gizli_pencere_gosterilir();
     void silinmis_pencere_cokertmez();
@@ -666,9 +666,22 @@ void TekKopyaTest::ikinci_baslatma_pencereyi_one_getirir()
     QTRY_VERIFY(!w->isMinimized());
     QVERIFY(w->isMaximized());
     QTRY_COMPARE(QApplication::activeWindow(), w);
+
+    // Not minimised, only behind another program: activated all the same.
+    {
+        QWidget baska;
+        baska.resize(100, 100);
+        baska.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&baska));
+        baska.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &baska);
+    }
+    QTRY_VERIFY(QApplication::activeWindow() == nullptr);
+    QVERIFY(tek_kopya::ilet(program));
+    QTRY_COMPARE(QApplication::activeWindow(), w);
 }
 
-void TekKopyaTest::kalici_pencere_baglanmadan_gorunenler_one_gelir()
+void TekKopyaTest::pencere_baglanmadan_gorunenler_one_gelir()
 {
     QWidget* a = pencere();
     QWidget* b = pencere();
