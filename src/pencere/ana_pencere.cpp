@@ -150,12 +150,15 @@ Sayfa* AnaPencere::yeni_sekme(const QString& eylem, const SorguOgeleri& ek, bool
 
     QUrl adres(QString::fromLatin1(ADRES));
     if (!ilk) {
+        // QUrlQuery takes "%XX" in what it is given as already encoded: a file named
+        // "x%20y.step" would reach the page as "x y.step". A literal percent sign stays one.
+        const auto ham = [](QString metin) { return metin.replace(u'%', QStringLiteral("%25")); };
         QUrlQuery sorgu;
         sorgu.addQueryItem(QStringLiteral("sekme"), QStringLiteral("1"));
         if (!eylem.isEmpty())
-            sorgu.addQueryItem(QStringLiteral("eylem"), eylem);
+            sorgu.addQueryItem(QStringLiteral("eylem"), ham(eylem));
         for (const auto& [anahtar, deger] : ek)
-            sorgu.addQueryItem(anahtar, deger);
+            sorgu.addQueryItem(ham(anahtar), ham(deger));
         adres.setQuery(sorgu);
     }
 
