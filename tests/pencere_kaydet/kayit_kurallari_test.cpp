@@ -1,0 +1,211 @@
+// What a download's name says, and the texts of saving and of the close question,
+// without a window.
+#include "pencere/kayit.h"
+
+#include <QTest>
+
+namespace {
+
+QString tr_yaz(const QString& tr, const QString&)
+{
+    return tr;
+}
+
+QString en_yaz(const QString&, const QString& en)
+{
+    return en;
+}
+
+arayuz::dil::Yaz dil(const QString& d)
+{
+    return d == u"en" ? arayuz::dil::Yaz(en_yaz) : arayuz::dil::Yaz(tr_yaz);
+}
+
+} // namespace
+
+class KayitKurallari : public QObject {
+    Q_OBJECT
+private slots:
+    void indirmeAdi_data();
+    void indirmeAdi();
+    void filtreVeBaslik_data();
+    void filtreVeBaslik();
+    void yolParcalari_data();
+    void yolParcalari();
+    void uyariMetni();
+    void soruMetni_data();
+    void soruMetni();
+};
+
+void KayitKurallari::indirmeAdi_data()
+{
+    QTest::addColumn<QString>("onerilen");
+    QTest::addColumn<QString>("ad");
+    QTest::addColumn<QString>("uz");
+    QTest::addColumn<bool>("nc");
+    QTest::addColumn<QString>("id");  // empty: no marker
+    QTest::addColumn<bool>("farkli");
+
+    QTest::newRow("save") << "Parca~PK7f3a_0.json" << "Parca.json" << ".json" << false << "7f3a" << false;
+    QTest::newRow("save as, capitals") << "Parca~pk7F3A_1.JSON" << "Parca.JSON" << ".json" << false << "7f3a" << true;
+    QTest::newRow("16-character id") << "P~PKabcdefghijklmnop_0.json" << "P.json" << ".json" << false
+                                     << "abcdefghijklmnop" << false;
+    QTest::newRow("17-character id") << "P~PKabcdefghijklmnopq_0.json" << "P~PKabcdefghijklmnopq_0.json" << ".json"
+                                     << false << "" << false;
+    QTest::newRow("marker then more text") << "P~PK7f3a_0.json.bak" << "P~PK7f3a_0.json.bak" << ".bak" << false << ""
+                                           << false;
+    QTest::newRow("marker then line break") << "P~PK7f3a_0.json\n" << "P~PK7f3a_0.json\n" << ".json\n" << false << ""
+                                            << false;
+    QTest::newRow("digit 2") << "P~PK7f3a_2.json" << "P~PK7f3a_2.json" << ".json" << false << "" << false;
+    QTest::newRow("empty id") << "P~PK_0.json" << "P~PK_0.json" << ".json" << false << "" << false;
+    QTest::newRow("id with dash") << "P~PK7f-3a_0.json" << "P~PK7f-3a_0.json" << ".json" << false << "" << false;
+    QTest::newRow("two markers") << "A~PKx_0.json~PKy_1.json" << "A~PKx_0.json.json" << ".json" << false << "y"
+                                 << true;
+    QTest::newRow("marker alone") << "~PKab_0.json" << ".json" << ".json" << false << "ab" << false;
+    QTest::newRow("no name") << "" << "dosya" << "" << false << "" << false;
+    QTest::newRow("nc capitals") << "PROGRAM.NC" << "PROGRAM.NC" << ".nc" << true << "" << false;
+    QTest::newRow("h") << "kafa.H" << "kafa.H" << ".h" << true << "" << false;
+    QTest::newRow("mpf") << "a.b.mpf" << "a.b.mpf" << ".mpf" << true << "" << false;
+    QTest::newRow("tap") << "x.Tap" << "x.Tap" << ".tap" << true << "" << false;
+    QTest::newRow("ngc") << "x.ngc" << "x.ngc" << ".ngc" << true << "" << false;
+    QTest::newRow("package") << "Parca.paket.json" << "Parca.paket.json" << ".json" << true << "" << false;
+    QTest::newRow("package capitals") << "Parca.PAKET.JSON" << "Parca.PAKET.JSON" << ".json" << true << "" << false;
+    QTest::newRow("package marker") << "Parca.paket~PKab_0.json" << "Parca.paket.json" << ".json" << false << "ab"
+                                    << false;
+    QTest::newRow("text") << "notlar.txt" << "notlar.txt" << ".txt" << false << "" << false;
+    QTest::newRow("leading dot") << ".gizli" << ".gizli" << "" << false << "" << false;
+    QTest::newRow("leading dots") << "..a" << "..a" << "" << false << "" << false;
+    QTest::newRow("leading dot and extension") << ".gizli.nc" << ".gizli.nc" << ".nc" << true << "" << false;
+    QTest::newRow("trailing dot") << "a." << "a." << "." << false << "" << false;
+    QTest::newRow("folder part") << "kls.d/dosya" << "kls.d/dosya" << "" << false << "" << false;
+}
+
+void KayitKurallari::indirmeAdi()
+{
+    QFETCH(QString, onerilen);
+    QFETCH(QString, ad);
+    QFETCH(QString, uz);
+    QFETCH(bool, nc);
+    QFETCH(QString, id);
+    QFETCH(bool, farkli);
+
+    const pencere::IndirmeAdi n = pencere::indirme_adi(onerilen);
+    QCOMPARE(n.ad, ad);
+    QCOMPARE(n.uz, uz);
+    QCOMPARE(n.nc, nc);
+    QCOMPARE(n.id.value_or(QString()), id);
+    QCOMPARE(n.id.has_value(), !id.isEmpty());
+    QCOMPARE(n.farkli, farkli);
+}
+
+void KayitKurallari::filtreVeBaslik_data()
+{
+    QTest::addColumn<QString>("dil");
+    QTest::addColumn<QString>("uz");
+    QTest::addColumn<bool>("farkli");
+    QTest::addColumn<QString>("filtre");
+    QTest::addColumn<QString>("baslik");
+
+    QTest::newRow("nc tr") << "tr" << ".nc" << false << QString::fromUtf8("NC dosyası (*.nc);;Bütün dosyalar (*.*)")
+                           << "Kaydet";
+    QTest::newRow("nc en") << "en" << ".nc" << false << "NC file (*.nc);;All files (*.*)" << "Save";
+    QTest::newRow("json tr save as") << "tr" << ".json" << true
+                                     << QString::fromUtf8("JSON dosyası (*.json);;Bütün dosyalar (*.*)")
+                                     << QString::fromUtf8("Farklı kaydet");
+    QTest::newRow("json en save as") << "en" << ".json" << true << "JSON file (*.json);;All files (*.*)" << "Save as";
+    QTest::newRow("none tr") << "tr" << "" << false << QString::fromUtf8("Bütün dosyalar (*.*)") << "Kaydet";
+    QTest::newRow("none en") << "en" << "" << false << "All files (*.*)" << "Save";
+    QTest::newRow("dot only") << "en" << "." << false << " file (*.);;All files (*.*)" << "Save";
+}
+
+void KayitKurallari::filtreVeBaslik()
+{
+    QFETCH(QString, dil);
+    QFETCH(QString, uz);
+    QFETCH(bool, farkli);
+    QFETCH(QString, filtre);
+    QFETCH(QString, baslik);
+    QCOMPARE(pencere::kayit_filtresi(uz, ::dil(dil)), filtre);
+    QCOMPARE(pencere::kayit_basligi(farkli, ::dil(dil)), baslik);
+}
+
+void KayitKurallari::yolParcalari_data()
+{
+    QTest::addColumn<QString>("yol");
+    QTest::addColumn<QString>("klasor");
+    QTest::addColumn<QString>("ad");
+    QTest::addColumn<QString>("gecici");
+
+    QTest::newRow("usual") << "/ev/is/Parca.json" << "/ev/is" << "Parca.json" << "Parca.json.kayit.tmp";
+    QTest::newRow("root") << "/Parca.json" << "/" << "Parca.json" << "Parca.json.kayit.tmp";
+    QTest::newRow("bare") << "Parca.json" << "" << "Parca.json" << "Parca.json.kayit.tmp";
+    QTest::newRow("doubled separator") << "/ev//Parca.json" << "/ev" << "Parca.json" << "Parca.json.kayit.tmp";
+    QTest::newRow("no extension") << "/ev/Parca" << "/ev" << "Parca" << "Parca.kayit.tmp";
+#ifdef _WIN32
+    QTest::newRow("drive root") << "C:/Parca.json" << "C:/" << "Parca.json" << "Parca.json.kayit.tmp";
+    QTest::newRow("backslashes") << "C:\\Is\\Parca.json" << "C:\\Is" << "Parca.json" << "Parca.json.kayit.tmp";
+#else
+    // A backslash is part of a file name here.
+    QTest::newRow("backslash in name") << "/ev/a\\b.json" << "/ev" << "a\\b.json" << "a\\b.json.kayit.tmp";
+#endif
+}
+
+void KayitKurallari::yolParcalari()
+{
+    QFETCH(QString, yol);
+    QFETCH(QString, klasor);
+    QFETCH(QString, ad);
+    QFETCH(QString, gecici);
+    QCOMPARE(pencere::klasor_kismi(yol), klasor);
+    QCOMPARE(pencere::dosya_adi(yol), ad);
+    QCOMPARE(pencere::gecici_ad(yol), gecici);
+}
+
+void KayitKurallari::uyariMetni()
+{
+    const QString yol = QStringLiteral("/ev/is/Parca.json");
+    const QString gecici = QStringLiteral("/ev/is/Parca.json.kayit.tmp");
+    QCOMPARE(pencere::kayit_uyarisi(yol, gecici, dil(QStringLiteral("tr"))),
+             QString::fromUtf8("Dosyaya yazılamadı (başka programda açık ya da salt okunur olabilir):\n"
+                               "/ev/is/Parca.json\n\nProje şu dosyada duruyor:\n/ev/is/Parca.json.kayit.tmp"));
+    QCOMPARE(pencere::kayit_uyarisi(yol, gecici, dil(QStringLiteral("en"))),
+             QString::fromUtf8("Could not write the file (it may be open in another program or read-only):\n"
+                               "/ev/is/Parca.json\n\nThe project remains in:\n/ev/is/Parca.json.kayit.tmp"));
+    // Paths that look like placeholders are shown as they are.
+    QCOMPARE(pencere::kayit_uyarisi(QStringLiteral("/a/%2.json"), QStringLiteral("/a/%1.tmp"), dil(QStringLiteral("en"))),
+             QString::fromUtf8("Could not write the file (it may be open in another program or read-only):\n"
+                               "/a/%2.json\n\nThe project remains in:\n/a/%1.tmp"));
+}
+
+void KayitKurallari::soruMetni_data()
+{
+    QTest::addColumn<QString>("dil");
+    QTest::addColumn<QString>("baslik");
+    QTest::addColumn<QString>("metin");
+
+    QTest::newRow("name tr") << "tr" << QString::fromUtf8("• Parca — RevivozOdi")
+                             << QString::fromUtf8("“Parca” projesinde kaydedilmemiş değişiklikler var.\nKaydedilsin mi?");
+    QTest::newRow("name en") << "en" << QString::fromUtf8("• Parca — RevivozOdi")
+                             << QString::fromUtf8("Project “Parca” has unsaved changes.\nSave changes?");
+    QTest::newRow("mark alone tr") << "tr" << QString::fromUtf8("• ")
+                                   << QString::fromUtf8("“Proje” projesinde kaydedilmemiş değişiklikler var.\nKaydedilsin mi?");
+    QTest::newRow("mark alone en") << "en" << QString::fromUtf8("• ")
+                                   << QString::fromUtf8("Project “Project” has unsaved changes.\nSave changes?");
+    QTest::newRow("suffix twice") << "en" << QString::fromUtf8("• A — RevivozOdi — RevivozOdi")
+                                  << QString::fromUtf8("Project “A” has unsaved changes.\nSave changes?");
+    QTest::newRow("one mark removed") << "en" << QString::fromUtf8("• • A")
+                                      << QString::fromUtf8("Project “• A” has unsaved changes.\nSave changes?");
+    QTest::newRow("placeholder in name") << "en" << QString::fromUtf8("• %1 — RevivozOdi")
+                                         << QString::fromUtf8("Project “%1” has unsaved changes.\nSave changes?");
+}
+
+void KayitKurallari::soruMetni()
+{
+    QFETCH(QString, dil);
+    QFETCH(QString, baslik);
+    QFETCH(QString, metin);
+    QCOMPARE(pencere::soru_metni(baslik, ::dil(dil)), metin);
+}
+
+QTEST_GUILESS_MAIN(KayitKurallari)
+#include "kayit_kurallari_test.moc"
