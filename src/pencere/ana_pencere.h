@@ -41,6 +41,10 @@ QString profil_klasoru();
 // The tab list as the page receives it: [{"ad": ..., "ipucu": ...}, ...].
 QByteArray sekme_listesi_json(const QList<std::pair<QString, QString>>& sekmeler);
 
+// The edges that the letters after "boyut:" name; characters that are not edge letters
+// are skipped.
+Qt::Edges boyut_kenarlari(QStringView harfler);
+
 class AnaPencere : public QMainWindow {
     Q_OBJECT
 public:

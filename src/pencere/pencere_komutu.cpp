@@ -18,6 +18,16 @@ const QHash<QChar, Qt::Edge> AnaPencere::KENAR = {
     {u'b', Qt::BottomEdge},
 };
 
+Qt::Edges boyut_kenarlari(QStringView harfler)
+{
+    Qt::Edges kenarlar;
+    for (const QChar c : harfler) {
+        if (const auto it = AnaPencere::KENAR.constFind(c); it != AnaPencere::KENAR.cend())
+            kenarlar |= *it;
+    }
+    return kenarlar;
+}
+
 void AnaPencere::_pencere_komutu(const QString& k)
 {
     QWindow* tutamac = windowHandle();
@@ -26,11 +36,7 @@ void AnaPencere::_pencere_komutu(const QString& k)
         if (tutamac)
             tutamac->startSystemMove();
     } else if (k.startsWith(BOYUT)) {
-        Qt::Edges kenarlar;
-        for (const QChar c : QStringView(k).mid(BOYUT.size())) {
-            if (const auto it = KENAR.constFind(c); it != KENAR.cend())
-                kenarlar |= *it;
-        }
+        const Qt::Edges kenarlar = boyut_kenarlari(QStringView(k).mid(BOYUT.size()));
         if (tutamac && kenarlar && !isMaximized())
             tutamac->startSystemResize(kenarlar);
     } else if (k == u"kucult") {

@@ -128,6 +128,26 @@ private slots:
         QCOMPARE(betik, beklenen);
     }
 
+    void boyut_kenarlari_data()
+    {
+        QTest::addColumn<QString>("harfler");
+        QTest::addColumn<int>("kenarlar");
+        QTest::newRow("none") << "" << 0;
+        QTest::newRow("left") << "l" << int(Qt::LeftEdge);
+        QTest::newRow("top-left corner") << "tl" << int(Qt::TopEdge | Qt::LeftEdge);
+        QTest::newRow("repeated letter") << "ll" << int(Qt::LeftEdge);
+        QTest::newRow("left and right together") << "lr" << int(Qt::LeftEdge | Qt::RightEdge);
+        QTest::newRow("all four") << "brtl" << int(Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+        QTest::newRow("capitals are not letters of it") << "LRTB" << 0;
+        QTest::newRow("other characters skipped") << "x-b 1" << int(Qt::BottomEdge);
+    }
+    void boyut_kenarlari()
+    {
+        QFETCH(QString, harfler);
+        QFETCH(int, kenarlar);
+        QCOMPARE(int(pencere::boyut_kenarlari(harfler)), kenarlar);
+    }
+
     void kenar()
     {
         const QHash<QChar, Qt::Edge> beklenen = {
