@@ -23,6 +23,8 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineView>
 
+#include <memory>
+
 namespace pencere {
 
 using arayuz::dil::yaz;
@@ -72,12 +74,23 @@ void AnaPencere::_indir(QWebEngineDownloadRequest* d)
     const QString gecici = gecici_ad(yol);
     QFile::remove(QDir(klasor).filePath(gecici));
     d->setDownloadFileName(gecici);
-    connect(d, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, d, yol, sayfa] {
+    // The engine does not count an interrupted download as finished: it would wait to be
+    // resumed, which nothing here ever asks for. The save has failed then, and the user and
+    // a waiting close must hear of it, so an interruption ends the save as well, once.
+    auto bitti = std::make_shared<bool>(false);
+    const auto bak = [this, d, yol, sayfa, bitti] {
         baslat::koru("AnaPencere::_kayit_bitti", [&] {
-            if (d->isFinished())
-                _kayit_bitti(d, yol, sayfa.data());
+            const bool kesildi = d->state() == QWebEngineDownloadRequest::DownloadInterrupted;
+            if (*bitti || (!d->isFinished() && !kesildi))
+                return;
+            *bitti = true;
+            if (kesildi)
+                d->cancel();
+            _kayit_bitti(d, yol, sayfa.data());
         });
-    });
+    };
+    connect(d, &QWebEngineDownloadRequest::isFinishedChanged, this, bak);
+    connect(d, &QWebEngineDownloadRequest::stateChanged, this, bak);
     d->accept();
 }
 
