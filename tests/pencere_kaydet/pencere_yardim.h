@@ -13,13 +13,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVariant>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebEngineView>
 
 #include <QElapsedTimer>
@@ -79,23 +83,9 @@ inline QVariant js(QWebEnginePage* sayfa, const QString& betik, int ms = 15000)
     return durum->sonuc;
 }
 
-// Replaces the page's host-called functions by recorders (window.__t holds one array per
-// call) and adds window.__indir(name, text), a download the way the page makes one, and
-// window.__kaydetIsi, the page's reaction to the host's save request.
-inline const char* KAYDEDICI = R"JS(
+// window.__indir(name, text): a download started the way the page starts its own.
+inline const char* INDIRICI = R"JS(
 (function () {
-  window.__t = [];
-  const kayit = (ad) => function (...a) { window.__t.push([ad, ...a]); };
-  for (const ad of ['Sekmeler', 'Etkin', 'AcBurada', 'Toast', 'Pencere'])
-    window['__vmcam' + ad] = kayit(ad);
-  window.__vmcamKaydedildi = function () {
-    window.__t.push(['Kaydedildi']);
-    document.title = document.title.replace(/^\u2022 /, '');
-  };
-  window.__vmcamKaydet = function (farkli) {
-    window.__t.push(['Kaydet', farkli]);
-    if (window.__kaydetIsi) window.__kaydetIsi(farkli);
-  };
   window.__indir = function (ad, metin) {
     const a = document.createElement('a');
     a.href = URL.createObjectURL(new Blob([metin], {type: 'application/octet-stream'}));
@@ -104,23 +94,25 @@ inline const char* KAYDEDICI = R"JS(
     a.click();
     a.remove();
   };
-  return true;
+  return typeof window.__vmcamTest === 'object' && Array.isArray(window.__vmcamGunluk);
 })()
 )JS";
 
-// Waits until the page shows the web application, then installs the recorders. A script
-// sent while the first document is still being replaced may wait long for its answer, so
-// the wait looks at the page's own state.
+// Waits until the page shows the web application with its test hooks. A script sent
+// while the first document is still being replaced may wait long for its answer, so the
+// wait looks at the page's own state first.
 inline bool hazirla(QWebEnginePage* sayfa)
 {
-    const bool yuklendi = bekle([&] { return sayfa->url().scheme() == u"app" && !sayfa->isLoading(); }, 30000);
-    return yuklendi && js(sayfa, QString::fromUtf8(KAYDEDICI)).toBool();
+    if (!bekle([&] { return sayfa->url().scheme() == u"app" && !sayfa->isLoading(); }, 30000))
+        return false;
+    return bekle([&] { return js(sayfa, QString::fromUtf8(INDIRICI)).toBool(); }, 15000);
 }
 
-// The calls the page received so far, each as [name, args...].
+// The host-to-page calls the page received so far, each as [name, args...], from the
+// page's own log.
 inline QVariantList cagrilar(QWebEnginePage* sayfa)
 {
-    return js(sayfa, QStringLiteral("window.__t")).toList();
+    return js(sayfa, QStringLiteral("window.__vmcamGunluk.map(c => [c.ad].concat(c.args))")).toList();
 }
 
 inline QVariantList cagrilar(QWebEnginePage* sayfa, const QString& ad)
@@ -131,6 +123,15 @@ inline QVariantList cagrilar(QWebEnginePage* sayfa, const QString& ad)
             secilen.append(c);
     }
     return secilen;
+}
+
+// The texts of the toasts the page was given.
+inline QStringList toastlar(QWebEnginePage* sayfa)
+{
+    QStringList metinler;
+    for (const QVariant& c : cagrilar(sayfa, QStringLiteral("Toast")))
+        metinler.append(c.toList().value(1).toString());
+    return metinler;
 }
 
 // Sets the page title and waits until the host sees it.
@@ -208,6 +209,13 @@ public:
     {
         return [](QWidget* w) { w->close(); };
     }
+    static Yanit varsayilan()
+    {
+        return [](QWidget* w) {
+            if (auto* kutu = qobject_cast<QMessageBox*>(w); kutu && kutu->defaultButton())
+                kutu->defaultButton()->click();
+        };
+    }
     static Yanit reddet()
     {
         return [](QWidget* w) {
@@ -223,6 +231,10 @@ public:
             if (!d)
                 return;
             d->selectFile(yol);
+            // selectFile keeps the name typed so far when the folder changes; the name
+            // field decides what the dialog returns.
+            if (auto* alan = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                alan->setText(yol);
             static_cast<QDialog*>(d)->accept();
         };
     }
@@ -295,6 +307,119 @@ private:
             if (p)
                 y(p);
         });
+    }
+};
+
+// One main window per test function, with the answerer for its dialogs. The first tab
+// brings back the last project from the profile's storage, which outlives a window, so
+// that storage is emptied when a window goes.
+struct Duzen {
+    std::unique_ptr<pencere::AnaPencere> w;
+    std::unique_ptr<Yanitlayici> yanit;
+
+    bool kur()
+    {
+        QSettings().clear();
+        w = std::make_unique<pencere::AnaPencere>();
+        w->show();
+        yanit = std::make_unique<Yanitlayici>();
+        return hazirla(s(0)) && !s(0)->kirli();
+    }
+
+    void birak()
+    {
+        if (w) {
+            for (pencere::Sayfa* p : w->sayfalar())
+                js(p, QStringLiteral("localStorage.clear()"));
+        }
+        yanit.reset();
+        w.reset();
+    }
+
+    pencere::Sayfa* s(int i) const { return sayfa(*w, i); }
+    QWebEngineView* g(int i) const { return gorunum(*w, i); }
+
+    // Opens tabs until there are n, each ready.
+    bool sekmeler(int n)
+    {
+        while (w->sekmeler->count() < n)
+            w->yeni_sekme();
+        for (int i = 0; i < n; ++i) {
+            if (!hazirla(s(i)))
+                return false;
+        }
+        return true;
+    }
+};
+
+// One download served from 127.0.0.1: the headers and the first part of the body at once,
+// the rest when the test releases it, or the connection dropped. Every connection gets the
+// same answer, so a retry of the engine finds the same server.
+class Sunucu : public QObject {
+public:
+    Sunucu(QByteArray govde, QString ad, qsizetype ilk)
+        : govde(std::move(govde))
+        , ad(std::move(ad))
+        , ilk(ilk)
+    {
+        QObject::connect(&sunucu, &QTcpServer::newConnection, this, [this] { yeni(); });
+        sunucu.listen(QHostAddress::LocalHost);
+    }
+
+    QString adres() const { return QStringLiteral("http://127.0.0.1:%1/indir").arg(sunucu.serverPort()); }
+    int baglanti = 0;
+
+    void tamamla()
+    {
+        serbest = true;
+        for (const auto& b : baglantilar) {
+            if (b && b->property("ilk").toBool()) {
+                b->write(govde.mid(ilk));
+                b->disconnectFromHost();
+            }
+        }
+    }
+    void kes()
+    {
+        kesik = true;
+        for (const auto& b : baglantilar) {
+            if (b)
+                b->abort();
+        }
+    }
+
+private:
+    QTcpServer sunucu;
+    QByteArray govde;
+    QString ad;
+    qsizetype ilk;
+    bool serbest = false;
+    bool kesik = false;
+    QList<QPointer<QTcpSocket>> baglantilar;
+
+    void yeni()
+    {
+        while (QTcpSocket* b = sunucu.nextPendingConnection()) {
+            ++baglanti;
+            baglantilar.append(b);
+            b->setParent(this);
+            QObject::connect(b, &QTcpSocket::readyRead, this, [this, b] {
+                b->setProperty("istek", b->property("istek").toByteArray() + b->readAll());
+                if (!b->property("istek").toByteArray().contains("\r\n\r\n") || b->property("ilk").toBool())
+                    return;
+                b->setProperty("ilk", true);
+                if (kesik) {
+                    b->abort();
+                    return;
+                }
+                b->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                         + QByteArray::number(govde.size()) + "\r\nContent-Disposition: attachment; filename=\""
+                         + ad.toUtf8() + "\"\r\nConnection: close\r\n\r\n");
+                b->write(serbest ? govde : govde.left(ilk));
+                if (serbest)
+                    b->disconnectFromHost();
+            });
+        }
     }
 };
 

@@ -1,0 +1,455 @@
+// Saving what the page downloads, end to end in the real web engine with the stand-in
+// page: projects through the temporary file, exports straight, and the ways a save fails.
+#include "pencere_yardim.h"
+
+#include "guncelleme/guncelleme.h"
+#include "pencere/ana_pencere.h"
+#include "pencere/kayit.h"
+#include "pencere/sayfa.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+using pencere::Sayfa;
+using yardim::Yanitlayici;
+
+namespace {
+
+QByteArray oku(const QString& yol)
+{
+    QFile f(yol);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool yaz(const QString& yol, const QByteArray& icerik)
+{
+    QFile f(yol);
+    return f.open(QIODevice::WriteOnly) && f.write(icerik) == icerik.size();
+}
+
+QString proje_id(Sayfa* s)
+{
+    return yardim::js(s, QStringLiteral("__vmcamTest.proje().id")).toString();
+}
+
+// The bytes the stand-in page writes for its current project.
+QByteArray proje_metni(Sayfa* s)
+{
+    return yardim::js(s, QStringLiteral("JSON.stringify(__vmcamTest.proje(), null, 2)")).toString().toUtf8();
+}
+
+QStringList gecici_dosyalar(const QString& klasor)
+{
+    return QDir(klasor).entryList({QStringLiteral("*.kayit.tmp")}, QDir::Files | QDir::Hidden);
+}
+
+const QString KAYDEDILDI = QStringLiteral("Kaydedildi: ");
+
+} // namespace
+
+class KaydetTesti : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { yardim::sema_hazirla(); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void projeKaydi();
+    void disaAktarimlar_data();
+    void disaAktarimlar();
+    void bilinenYol_data();
+    void bilinenYol();
+    void yerineKonamayanHedef_data();
+    void yerineKonamayanHedef();
+    void tamamlanmayanIndirme_data();
+    void tamamlanmayanIndirme();
+    void sekmeKapanirkenIndirme();
+
+private:
+    yardim::Duzen d;
+    QTemporaryDir kok;
+    QList<QPointer<QWebEngineDownloadRequest>> istekler;
+
+    // A fresh folder for this test function and row.
+    QString dizin(const QString& ad)
+    {
+        QString yol = kok.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+        if (QTest::currentDataTag())
+            yol += u'_' + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+        yol += u'/' + ad;
+        QDir().mkpath(yol);
+        return yol;
+    }
+};
+
+void KaydetTesti::initTestCase()
+{
+    yardim::uygulama_hazirla();
+    guncelleme::ADRES = "https://127.0.0.1:1/surum.json";
+    QVERIFY(kok.isValid());
+}
+
+void KaydetTesti::init()
+{
+    QVERIFY(d.kur());
+    istekler.clear();
+    connect(d.w->profil, &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest* r) { istekler.append(r); });
+}
+
+void KaydetTesti::cleanup()
+{
+    if (d.yanit)
+        QVERIFY2(d.yanit->beklenmeyen.isEmpty(), qPrintable(d.yanit->beklenmeyen.value(0).tur + u' '
+                                                            + d.yanit->beklenmeyen.value(0).metin));
+    d.birak();
+}
+
+// Save, Save again, Save As: the main road of a project.
+void KaydetTesti::projeKaydi()
+{
+    Sayfa* s = d.s(0);
+    const QString klasor = dizin(QStringLiteral("kayit"));
+    QSettings().setValue(QStringLiteral("klasor/kaydet"), klasor);
+    const QString hedef = klasor + QStringLiteral("/Parca.json");
+    QVERIFY(yaz(hedef, "ESKI"));
+    yardim::js(s, QStringLiteral("__vmcamTest.ad('Parca')"));
+    const QString id = proje_id(s);
+    QVERIFY(!id.isEmpty());
+
+    // First save: the dialog proposes the name without the marker in the remembered folder.
+    d.yanit->ekle(Yanitlayici::dosya(hedef));
+    yardim::js(s, QStringLiteral("__vmcamTest.kaydet(false)"));
+    QTRY_COMPARE(yardim::toastlar(s), QStringList{KAYDEDILDI + hedef});
+    QCOMPARE(d.yanit->gorulen.size(), 1);
+    const yardim::Gorulen diyalog = d.yanit->gorulen[0];
+    QCOMPARE(diyalog.tur, QStringLiteral("dosya"));
+    QCOMPARE(diyalog.baslik, QStringLiteral("Kaydet"));
+    QCOMPARE(diyalog.filtreler, (QStringList{QString::fromUtf8("JSON dosyası (*.json)"),
+                                             QString::fromUtf8("Bütün dosyalar (*.*)")}));
+    QCOMPARE(diyalog.secili, QStringList{hedef});
+    QCOMPARE(diyalog.ust, d.w.get());
+    QCOMPARE(istekler.size(), 1);
+    QCOMPARE(istekler[0]->downloadDirectory(), klasor);
+    QCOMPARE(istekler[0]->downloadFileName(), QStringLiteral("Parca.json.kayit.tmp"));
+    QCOMPARE(oku(hedef), proje_metni(s));
+    QVERIFY(gecici_dosyalar(klasor).isEmpty());
+    QCOMPARE(d.w->_proje_yolu.value(id), hedef);
+    QCOMPARE(s->pid, std::optional(id));
+    QCOMPARE(QSettings().value(QStringLiteral("klasor/kaydet")).toString(), klasor);
+    QTRY_COMPARE(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).size(), 1);
+    QTRY_VERIFY(!s->kirli());
+
+    // A plain Save of the known project asks nothing and touches no setting.
+    QSettings().setValue(QStringLiteral("klasor/kaydet"), QStringLiteral("/baska/yer"));
+    yardim::js(s, QStringLiteral("__vmcamTest.duzenle('ikinci kayit')"));
+    QTRY_VERIFY(s->kirli());
+    yardim::js(s, QStringLiteral("__vmcamTest.kaydet(false)"));
+    QTRY_COMPARE(yardim::toastlar(s).size(), 2);
+    QCOMPARE(yardim::toastlar(s)[1], KAYDEDILDI + hedef);
+    QCOMPARE(d.yanit->gorulen.size(), 1);
+    QCOMPARE(istekler.size(), 2);
+    QCOMPARE(istekler[1]->downloadFileName(), QStringLiteral("Parca.json.kayit.tmp"));
+    QVERIFY(oku(hedef).contains("ikinci kayit"));
+    QCOMPARE(oku(hedef), proje_metni(s));
+    QVERIFY(gecici_dosyalar(klasor).isEmpty());
+    QCOMPARE(QSettings().value(QStringLiteral("klasor/kaydet")).toString(), QStringLiteral("/baska/yer"));
+    const QByteArray ikinci = oku(hedef);
+
+    // Save As starts at the known path; the choice becomes the known path.
+    const QString diger = dizin(QStringLiteral("diger")) + QStringLiteral("/Yeni.json");
+    d.yanit->ekle(Yanitlayici::dosya(diger));
+    yardim::js(s, QStringLiteral("__vmcamTest.kaydet(true)"));
+    QTRY_COMPARE(yardim::toastlar(s).size(), 3);
+    QCOMPARE(yardim::toastlar(s)[2], KAYDEDILDI + diger);
+    QCOMPARE(d.yanit->gorulen.size(), 2);
+    QCOMPARE(d.yanit->gorulen[1].baslik, QString::fromUtf8("Farklı kaydet"));
+    QCOMPARE(d.yanit->gorulen[1].secili, QStringList{hedef});
+    QCOMPARE(d.w->_proje_yolu.value(id), diger);
+    QCOMPARE(QSettings().value(QStringLiteral("klasor/kaydet")).toString(), dizin(QStringLiteral("diger")));
+    QCOMPARE(istekler[2]->downloadFileName(), QStringLiteral("Yeni.json.kayit.tmp"));
+    QCOMPARE(oku(diger), proje_metni(s));
+    QCOMPARE(oku(hedef), ikinci);
+}
+
+void KaydetTesti::disaAktarimlar_data()
+{
+    QTest::addColumn<QString>("dil");
+    QTest::addColumn<QString>("betik");      // starts the download in the page
+    QTest::addColumn<QString>("ad");         // the name the dialog proposes
+    QTest::addColumn<QString>("anahtar");    // the settings key of its folder
+    QTest::addColumn<QStringList>("filtreler");
+    QTest::addColumn<QString>("icerik");     // what the file must hold, as a page expression; empty: JSON
+
+    const QStringList nc_tr{QString::fromUtf8("NC dosyası (*.nc)"), QString::fromUtf8("Bütün dosyalar (*.*)")};
+    QTest::newRow("nc export") << "tr" << "__vmcamTest.ad('PARCA'); __vmcamTest.nc()" << "PARCA.nc"
+                               << "klasor/nc" << nc_tr << "Proje.gkod(__vmcamTest.proje())";
+    QTest::newRow("package export") << "en" << "__vmcamTest.ad('Kapak'); __vmcamTest.paket()" << "Kapak.paket.json"
+                                    << "klasor/nc"
+                                    << QStringList{QStringLiteral("JSON file (*.json)"), QStringLiteral("All files (*.*)")}
+                                    << "";
+    QTest::newRow("capital extension") << "tr" << "__indir('PROGRAM.NC', 'G0 X0')" << "PROGRAM.NC" << "klasor/nc"
+                                       << nc_tr << "'G0 X0'";
+    QTest::newRow("17-character id") << "tr" << "__indir('P~PKabcdefghijklmnopq_0.json', 'duz')"
+                                     << "P~PKabcdefghijklmnopq_0.json" << "klasor/kaydet"
+                                     << QStringList{QString::fromUtf8("JSON dosyası (*.json)"),
+                                                    QString::fromUtf8("Bütün dosyalar (*.*)")}
+                                     << "'duz'";
+    QTest::newRow("other file") << "en" << "__indir('notlar.txt', 'not')" << "notlar.txt" << "klasor/kaydet"
+                                << QStringList{QStringLiteral("TXT file (*.txt)"), QStringLiteral("All files (*.*)")}
+                                << "'not'";
+}
+
+void KaydetTesti::disaAktarimlar()
+{
+    QFETCH(QString, dil);
+    QFETCH(QString, betik);
+    QFETCH(QString, ad);
+    QFETCH(QString, anahtar);
+    QFETCH(QStringList, filtreler);
+    QFETCH(QString, icerik);
+
+    Sayfa* s = d.s(0);
+    QSettings().setValue(QStringLiteral("arayuz/dil"), dil);
+    const QString baslangic = dizin(QStringLiteral("baslangic"));
+    QSettings().setValue(anahtar, baslangic);
+    const QString cikti = dizin(QStringLiteral("cikti"));
+    const QString hedef = cikti + u'/' + ad;
+    QVERIFY(yaz(hedef, "ESKI"));
+
+    d.yanit->ekle(Yanitlayici::dosya(hedef));
+    yardim::js(s, betik);
+    QTRY_COMPARE(istekler.size(), 1);
+    QTRY_VERIFY(istekler[0] && istekler[0]->isFinished());
+    QCOMPARE(istekler[0]->state(), QWebEngineDownloadRequest::DownloadCompleted);
+
+    QCOMPARE(d.yanit->gorulen.size(), 1);
+    QCOMPARE(d.yanit->gorulen[0].baslik, dil == u"en" ? QStringLiteral("Save") : QStringLiteral("Kaydet"));
+    QCOMPARE(d.yanit->gorulen[0].filtreler, filtreler);
+    QCOMPARE(d.yanit->gorulen[0].secili, QStringList{baslangic + u'/' + ad});
+    QCOMPARE(istekler[0]->downloadFileName(), ad);
+    // Written straight over the chosen file, with nothing beside it.
+    const QByteArray yazilan = oku(hedef);
+    if (icerik.isEmpty())
+        QVERIFY2(QJsonDocument::fromJson(yazilan).isObject(), yazilan.left(200).constData());
+    else
+        QCOMPARE(yazilan, yardim::js(s, icerik).toString().toUtf8());
+    QCOMPARE(QDir(cikti).entryList(QDir::Files | QDir::Hidden), QStringList{ad});
+    QCOMPARE(QSettings().value(anahtar).toString(), cikti);
+    const QString diger = anahtar == u"klasor/nc" ? QStringLiteral("klasor/kaydet") : QStringLiteral("klasor/nc");
+    QVERIFY(!QSettings().contains(diger));
+    QVERIFY(d.w->_proje_yolu.isEmpty());
+    QVERIFY(!s->pid);
+    // No toast and no page call follow a plain download.
+    QVERIFY(yardim::toastlar(s).isEmpty());
+    QVERIFY(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty());
+}
+
+void KaydetTesti::bilinenYol_data()
+{
+    QTest::addColumn<QString>("hazirlik");  // how the path became known
+    QTest::addColumn<QString>("onerilen");
+    QTest::addColumn<bool>("soru");         // a dialog opens
+
+    QTest::newRow("id in capitals finds it") << "kayit 7f3a" << "P~PK7F3A_0.json" << false;
+    QTest::newRow("opened with capitals") << "acildi AbC" << "P~PKAbC_0.json" << true;
+    QTest::newRow("folder gone") << "gitti ab" << "P~PKab_0.json" << true;
+}
+
+void KaydetTesti::bilinenYol()
+{
+    QFETCH(QString, hazirlik);
+    QFETCH(QString, onerilen);
+    QFETCH(bool, soru);
+
+    Sayfa* s = d.s(0);
+    const QStringList h = hazirlik.split(u' ');
+    const QString klasor = dizin(QStringLiteral("p"));
+    QString bilinen = klasor + QStringLiteral("/P.json");
+    if (h[0] == u"kayit") {
+        d.w->_proje_yolu.insert(h[1], bilinen);
+    } else if (h[0] == u"acildi") {
+        s->son_acilan = bilinen;
+        d.w->komut(QStringLiteral("acildi:") + h[1], s);
+    } else {
+        bilinen = kok.filePath(QStringLiteral("gitti/P.json"));
+        d.w->_proje_yolu.insert(h[1], bilinen);
+    }
+    const auto onceki = d.w->_proje_yolu;
+    const QString id = pencere::indirme_adi(onerilen).id.value();
+
+    if (soru)
+        d.yanit->ekle(Yanitlayici::reddet());
+    yardim::js(s, QStringLiteral("__indir('%1', 'yeni')").arg(onerilen));
+    QTRY_COMPARE(istekler.size(), 1);
+    QTRY_VERIFY(istekler[0]->isFinished());
+    QCOMPARE(s->pid, std::optional(id));
+
+    if (!soru) {
+        QCOMPARE(istekler[0]->state(), QWebEngineDownloadRequest::DownloadCompleted);
+        QTRY_COMPARE(yardim::toastlar(s), QStringList{KAYDEDILDI + bilinen});
+        QCOMPARE(oku(bilinen), QByteArray("yeni"));
+        return;
+    }
+    // Cancelled: nothing known, set or written changes; only the page's id was taken.
+    QCOMPARE(d.yanit->gorulen.size(), 1);
+    QCOMPARE(d.yanit->gorulen[0].tur, QStringLiteral("dosya"));
+    QCOMPARE(d.yanit->gorulen[0].baslik, QStringLiteral("Kaydet"));
+    if (h[0] == u"gitti")
+        QVERIFY2(d.yanit->gorulen[0].secili.value(0).endsWith(QStringLiteral("/P.json")),
+                 qPrintable(d.yanit->gorulen[0].secili.join(u',')));
+    QCOMPARE(istekler[0]->state(), QWebEngineDownloadRequest::DownloadCancelled);
+    QCOMPARE(d.w->_proje_yolu, onceki);
+    QVERIFY(!QSettings().contains(QStringLiteral("klasor/kaydet")));
+    QVERIFY(QDir(klasor).isEmpty());
+    QVERIFY(yardim::toastlar(s).isEmpty());
+}
+
+// The rename over the target is refused: the earlier file stays, the project waits in the
+// temporary file, the user is told both paths, and the tab that waited stays open.
+void KaydetTesti::yerineKonamayanHedef_data()
+{
+    QTest::addColumn<bool>("klasor");
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("folder in the way") << true;
+}
+
+void KaydetTesti::yerineKonamayanHedef()
+{
+    QFETCH(bool, klasor);
+    QVERIFY(d.sekmeler(2));
+    Sayfa* s = d.s(0);
+    yardim::js(s, QStringLiteral("__vmcamTest.ad('RO')"));
+    QTRY_VERIFY(s->kirli());
+    const QString yer = dizin(QStringLiteral("hedef"));
+    const QString hedef = yer + QStringLiteral("/RO.json");
+    const QString gecici = hedef + QStringLiteral(".kayit.tmp");
+    if (klasor) {
+        QVERIFY(QDir(yer).mkdir(QStringLiteral("RO.json")));
+        QVERIFY(yaz(hedef + QStringLiteral("/icinde.txt"), "ESKI"));
+    } else {
+        QVERIFY(yaz(hedef, "ESKI"));
+        QVERIFY(QFile::setPermissions(hedef, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    d.w->_proje_yolu.insert(proje_id(s), hedef);
+
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    d.yanit->ekle(Yanitlayici::varsayilan());
+    d.w->sekme_kapat(d.g(0));
+    QTRY_COMPARE(d.yanit->gorulen.size(), 2);
+    QTRY_VERIFY(d.yanit->bos());
+
+    const yardim::Gorulen uyari = d.yanit->gorulen[1];
+    QCOMPARE(uyari.tur, QStringLiteral("uyari"));
+    QCOMPARE(uyari.baslik, QStringLiteral("RevivozOdi"));
+    QCOMPARE(uyari.ust, d.w.get());
+    QCOMPARE(uyari.metin, pencere::kayit_uyarisi(hedef, gecici, arayuz::dil::yaz));
+    QCOMPARE(oku(gecici), proje_metni(s));
+    if (klasor)
+        QCOMPARE(oku(hedef + QStringLiteral("/icinde.txt")), QByteArray("ESKI"));
+    else
+        QCOMPARE(oku(hedef), QByteArray("ESKI"));
+
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    QCOMPARE(d.s(0), s);
+    QVERIFY(!s->kapat_bekliyor);
+    QVERIFY(!s->kaydedildi_kapat);
+    QVERIFY(s->kirli());
+    QVERIFY(yardim::toastlar(s).isEmpty());
+    QVERIFY(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty());
+    QFile::setPermissions(hedef, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The download ends without its bytes while the program close waits for it: the user is
+// told, the close is called off and the earlier file is untouched.
+void KaydetTesti::tamamlanmayanIndirme_data()
+{
+    QTest::addColumn<bool>("kesik");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("connection dropped") << true;
+}
+
+void KaydetTesti::tamamlanmayanIndirme()
+{
+    QFETCH(bool, kesik);
+    Sayfa* s = d.s(0);
+    yardim::js(s, QStringLiteral("__vmcamTest.ad('Yarim')"));
+    QTRY_VERIFY(s->kirli());
+    const QString id = proje_id(s);
+    const QString hedef = dizin(QStringLiteral("hedef")) + QStringLiteral("/Yarim.json");
+    QVERIFY(yaz(hedef, "ESKI"));
+    d.w->_proje_yolu.insert(id, hedef);
+    const QString ad = QStringLiteral("Yarim~PK%1_0.json").arg(id);
+
+    std::unique_ptr<yardim::Sunucu> sunucu;
+    if (kesik) {
+        // The save comes from the test's server instead of the page's own data.
+        sunucu = std::make_unique<yardim::Sunucu>(QByteArray(300000, 'x'), ad, 1000);
+        yardim::js(s, QStringLiteral("window.__vmcamKaydet = function (f) { __vmcamGunluk.push({ad: 'Kaydet', args: [f]}); }"));
+    } else {
+        connect(d.w->profil, &QWebEngineProfile::downloadRequested, this,
+                [](QWebEngineDownloadRequest* r) { r->cancel(); });
+    }
+
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    QVERIFY(!d.w->close());
+    QVERIFY(d.w->_kapanis);
+    QVERIFY(s->kapat_bekliyor);
+    if (kesik) {
+        QTRY_COMPARE(yardim::cagrilar(s, QStringLiteral("Kaydet")).size(), 1);
+        s->download(QUrl(sunucu->adres()), ad);
+        QTRY_VERIFY(!istekler.isEmpty() && istekler.last() && istekler.last()->receivedBytes() > 0);
+        sunucu->kes();
+    }
+
+    QTRY_COMPARE(yardim::toastlar(s), QStringList{QStringLiteral("Kaydedilemedi: ") + hedef});
+    QVERIFY(d.w->isVisible());
+    QVERIFY(!d.w->_kapanis);
+    QVERIFY(!s->kapat_bekliyor);
+    QCOMPARE(oku(hedef), QByteArray("ESKI"));
+    QVERIFY(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty());
+    // The end is reported once, whatever the engine reports after it.
+    QTest::qWait(300);
+    QCOMPARE(yardim::toastlar(s).size(), 1);
+}
+
+// A tab is closed while its project download still runs: the save completes without the
+// page, and its toast goes to the tab that is current then.
+void KaydetTesti::sekmeKapanirkenIndirme()
+{
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> s = d.s(1);
+    const QString hedef = dizin(QStringLiteral("hedef")) + QStringLiteral("/Uzun.json");
+    QVERIFY(yaz(hedef, "ESKI"));
+    d.w->_proje_yolu.insert(QStringLiteral("uzun1"), hedef);
+    QByteArray govde = "{\"notlar\": \"";
+    govde += QByteArray(400000, 'n') + "\"}";
+    yardim::Sunucu sunucu(govde, QStringLiteral("Uzun~PKuzun1_0.json"), 1000);
+
+    s->download(QUrl(sunucu.adres()), QStringLiteral("Uzun~PKuzun1_0.json"));
+    QTRY_VERIFY(!istekler.isEmpty() && istekler.last() && istekler.last()->receivedBytes() > 0);
+    QCOMPARE(s->pid, std::optional(QStringLiteral("uzun1")));
+
+    d.w->sekme_kapat(d.g(1));
+    QCOMPARE(d.w->sekmeler->count(), 1);
+    QTRY_VERIFY(!s);
+
+    sunucu.tamamla();
+    QTRY_VERIFY(istekler.last() && istekler.last()->isFinished());
+    QCOMPARE(istekler.last()->state(), QWebEngineDownloadRequest::DownloadCompleted);
+    QTRY_COMPARE(yardim::toastlar(d.s(0)), QStringList{KAYDEDILDI + hedef});
+    QCOMPARE(oku(hedef), govde);
+    QVERIFY(gecici_dosyalar(dizin(QStringLiteral("hedef"))).isEmpty());
+    QVERIFY(yardim::cagrilar(d.s(0), QStringLiteral("Kaydedildi")).isEmpty());
+}
+
+QTEST_MAIN(KaydetTesti)
+#include "kaydet_test.moc"
