@@ -158,6 +158,7 @@ struct Gorulen {
     QString baslik;
     QString metin;
     QStringList dugmeler;
+    QList<QMessageBox::ButtonRole> roller;  // of the buttons, in the same order
     QString varsayilan;
     QStringList filtreler;
     QStringList secili;
@@ -259,8 +260,10 @@ private:
             default: break;
             }
             g.metin = kutu->text();
-            for (QAbstractButton* b : kutu->buttons())
+            for (QAbstractButton* b : kutu->buttons()) {
                 g.dugmeler.append(b->text());
+                g.roller.append(kutu->buttonRole(b));
+            }
             if (kutu->defaultButton())
                 g.varsayilan = kutu->defaultButton()->text();
         } else if (auto* d = qobject_cast<QFileDialog*>(w)) {
