@@ -152,6 +152,14 @@ bool ipv6_mu(std::string_view s)
     return a >= 0 && b >= 0 && a + b <= 7;
 }
 
+// RFC 3986 authority characters: unreserved, percent escapes, sub-delimiters, ":", "@"
+// and the brackets of an IPv6 literal; bytes beyond ASCII for international names.
+bool yetki_karakteri(char c)
+{
+    static constexpr std::string_view IZINLI = "-._~%!$&'()*+,;=:@[]";
+    return static_cast<unsigned char>(c) >= 0x80 || harf_mi(c) || rakam_mi(c) || IZINLI.find(c) != std::string_view::npos;
+}
+
 // The host of an address by the generic URL syntax, once the scheme is known to be
 // https and the user name empty; none when the address is not https, names a user or
 // cannot be split.
@@ -177,6 +185,10 @@ std::optional<std::string> https_konagi(std::string s)
         return std::nullopt;
     kalan.remove_prefix(2);
     const std::string_view yetki = kalan.substr(0, kalan.find_first_of("/?#"));
+    // Only what an authority may hold splits as one. A browser ends the host at a
+    // backslash as well, so "a.example\\.vendor" would lead it to a.example.
+    if (!std::all_of(yetki.begin(), yetki.end(), yetki_karakteri))
+        return std::nullopt;
 
     const bool acik = yetki.find('[') != std::string_view::npos;
     const bool kapali = yetki.find(']') != std::string_view::npos;

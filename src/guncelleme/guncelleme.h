@@ -50,6 +50,9 @@ extern Ayar& GUVENILEN_SERTIFIKALAR;
 inline constexpr double ZAMAN_ASIMI = 6.0;
 inline constexpr std::size_t EN_BUYUK_BELGE = 65536;
 inline constexpr std::size_t NOT_UZUNLUGU = 600;
+// The version document is three levels deep. Deeper nesting is refused as not a version
+// document: judging writes values out recursively, and a worker's stack is 1 MiB on Windows.
+inline constexpr std::size_t EN_DERIN_IC_ICE = 64;
 
 // Download links must be on this host or one of its subdomains.
 inline constexpr std::string_view SATICI_ALANI = REVIVOZODI_SATICI_ALANI;

@@ -125,6 +125,23 @@ public:
         }
         return json_sax_dom_parser::number_float(deger, yazi);
     }
+
+    // Returning false ends the reading: a document nested too deep is no version document.
+    bool start_object(std::size_t n) { return ++_derinlik <= EN_DERIN_IC_ICE && json_sax_dom_parser::start_object(n); }
+    bool start_array(std::size_t n) { return ++_derinlik <= EN_DERIN_IC_ICE && json_sax_dom_parser::start_array(n); }
+    bool end_object()
+    {
+        --_derinlik;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array()
+    {
+        --_derinlik;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    std::size_t _derinlik = 0;
 };
 
 } // namespace
