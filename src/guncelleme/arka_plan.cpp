@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <typeinfo>
+
+#ifdef REVIVOZODI_OPENSSL
+#include <openssl/crypto.h>
+#endif
 
 #if __has_include(<cxxabi.h>)
 #include <cxxabi.h>
@@ -56,6 +61,17 @@ void hatayi_yaz(std::exception_ptr hata) noexcept
     }
 }
 
+// A worker may still be inside a TLS read when the process ends, and nothing waits for
+// it. OpenSSL frees its global state at exit unless its first initialisation says
+// otherwise, so it is initialised here, before any worker lets libcurl do it.
+void surec_sonuna_hazirla()
+{
+#ifdef REVIVOZODI_OPENSSL
+    static std::once_flag bayrak;
+    std::call_once(bayrak, [] { OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr); });
+#endif
+}
+
 } // namespace
 
 void is_(std::optional<std::string> mevcut, std::string dil, Geri geri, std::string adres, std::string urun,
@@ -74,6 +90,7 @@ void is_(std::optional<std::string> mevcut, std::string dil, Geri geri, std::str
 std::thread::id arka_planda(std::optional<std::string> mevcut, std::string dil, Geri geri, std::string adres,
                             std::string urun, bool hepsi)
 {
+    surec_sonuna_hazirla();
     // Nothing joins the thread: the program never waits for a check, not even at exit.
     std::thread is(is_, std::move(mevcut), std::move(dil), std::move(geri), std::move(adres), std::move(urun), hepsi);
     const std::thread::id kimlik = is.get_id();

@@ -13,6 +13,16 @@
 
 #include <string>
 
+#if defined(__SANITIZE_THREAD__)
+// QProcess starts its child with vfork semantics: the child shares the parent's memory
+// until exec, so ThreadSanitizer's "after a multi-threaded fork" mark lands in the parent,
+// which would then die at its next thread start. The child execs at once.
+extern "C" const char* __tsan_default_options()
+{
+    return "die_after_fork=0";
+}
+#endif
+
 class TestSunucusu {
 public:
     // False, with the reason in `hata`, when the server did not come up.
