@@ -183,26 +183,42 @@ def main():
     try:
         if "acilis" in olcumler:
             p, b = [], []
+            # Where the time goes: process start to the application object, from there
+            # to the event loop (window, profile, tab), and on to the page's loadFinished.
+            kisim = {"uygulama": ([], []), "dongu": ([], []), "yukleme": ([], [])}
             for _ in range(n):
-                f = calistir(prog("olcum_program"), "acilis", kok)
-                p.append((f["yuklendi_ns"][0] - f["_bas_ns"][0]) / 1e6)
-                f = calistir(prog("olcum_taban"), "acilis", kok)
-                b.append((f["yuklendi_ns"][0] - f["_bas_ns"][0]) / 1e6)
+                for i, ad in enumerate(("olcum_program", "olcum_taban")):
+                    f = calistir(prog(ad), "acilis", kok)
+                    (p, b)[i].append((f["yuklendi_ns"][0] - f["_bas_ns"][0]) / 1e6)
+                    kisim["uygulama"][i].append((f["uygulama_ns"][0] - f["_bas_ns"][0]) / 1e6)
+                    kisim["dongu"][i].append((f["dongu_ns"][0] - f["uygulama_ns"][0]) / 1e6)
+                    kisim["yukleme"][i].append((f["yuklendi_ns"][0] - f["dongu_ns"][0]) / 1e6)
             r = t.ekle("1. start-up to first loadFinished (app:// vs file://)", p, b, "ms", "≤ 1.05")
             t.satirlar[-1] = t.satirlar[-1][:5] + (durum(r <= 1.05),)
+            t.ekle("1a. process start to application object", *kisim["uygulama"], "ms")
+            t.ekle("1b. application object to event loop (window, profile)", *kisim["dongu"], "ms")
+            t.ekle("1c. event loop to first loadFinished (the page)", *kisim["yukleme"], "ms")
 
         if "sunum" in olcumler:
-            p, b, pk, bk, hiz = [], [], [], [], []
+            p, b, pk, bk, hiz, okuma, h, hk = [], [], [], [], [], [], [], []
             for _ in range(n):
                 f = calistir(prog("olcum_sunum"), "sunum", kok)
                 p.append(f["sunum_ms"][0]); pk.append(f["sayfa_yukleme_ms"][0]); hiz.append(f["isleyici_ms_mib"][0])
+                okuma.append(f["okuma_ms_mib"][0])
                 f = calistir(prog("olcum_taban"), "sunum", kok)
                 b.append(f["sunum_ms"][0]); bk.append(f["sayfa_yukleme_ms"][0])
+                f = calistir(prog("olcum_sunum"), "sunum:hazir", kok)
+                h.append(f["sunum_ms"][0]); hk.append(f["sayfa_yukleme_ms"][0])
             r = t.ekle("2. serving 16 MiB wasm + 1 MiB js, load to instantiated", p, b, "ms", "≤ 1.05")
             t.satirlar[-1] = t.satirlar[-1][:5] + (durum(r <= 1.05),)
             t.ekle("2. serving: the two XHRs alone (page's clock)", pk, bk, "ms")
+            t.ekle("2. engine floor: any app:// handler, bytes already in memory", h, b, "ms")
+            t.ekle("2. engine floor: the two XHRs alone", hk, bk, "ms")
             a_, m_, u_ = ceyrekler(hiz)
             t.satirlar.append(("2. handler's own time per MiB (read + reply)", "%.2f ms/MiB [%.2f–%.2f]" % (m_, a_, u_),
+                               "", "", "", ""))
+            a_, m_, u_ = ceyrekler(okuma)
+            t.satirlar.append(("2. reading the same files alone, per MiB", "%.2f ms/MiB [%.2f–%.2f]" % (m_, a_, u_),
                                "", "", "", ""))
 
         if "sekme" in olcumler:

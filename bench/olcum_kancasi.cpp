@@ -130,7 +130,12 @@ void kur()
 {
     if (qEnvironmentVariableIsEmpty("OLCUM_GOREV"))
         return;
-    QTimer::singleShot(0, qApp, [] { baslat::koru("olcum::basla", basla); });
+    // Milestones of the start-up, to see where its time goes.
+    olcum::bildir("uygulama_ns", static_cast<double>(olcum::simdi_ns()));
+    QTimer::singleShot(0, qApp, [] {
+        olcum::bildir("dongu_ns", static_cast<double>(olcum::simdi_ns()));
+        baslat::koru("olcum::basla", basla);
+    });
 }
 
 } // namespace

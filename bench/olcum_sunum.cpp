@@ -6,6 +6,9 @@
 #include "pencere/isleyici.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,6 +39,29 @@ public:
     }
 };
 
+// The engine's own floor for a custom scheme: a handler with every file already in
+// memory, which only hands a buffer over. No code of the program.
+class HazirIsleyici : public QWebEngineUrlSchemeHandler {
+public:
+    QHash<QString, QByteArray> dosyalar;
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        const QString yol = job->requestUrl().path();
+        if (!dosyalar.contains(yol)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* tampon = new QBuffer(job);
+        tampon->setData(dosyalar.value(yol));
+        tampon->open(QIODevice::ReadOnly);
+        job->reply(yol.endsWith(QStringLiteral(".wasm")) ? "application/wasm"
+                   : yol.endsWith(QStringLiteral(".js")) ? "text/javascript"
+                                                         : "text/html",
+                   tampon);
+    }
+};
+
 class Sayfa : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
@@ -59,12 +85,39 @@ int main(int argc, char** argv)
 
     auto* profil = new QWebEngineProfile(&uygulama);
     auto* isleyici = new OlcumIsleyici(&uygulama);
-    profil->installUrlSchemeHandler(pencere::SEMA, isleyici);
+    auto* hazir = new HazirIsleyici;
+    hazir->setParent(&uygulama);
+    if (olcum::gorev().value(1) == u"hazir") {
+        for (const char* ad : {"/olcum/sunum.html", "/olcum/modul.wasm", "/olcum/betik.js"}) {
+            QFile dosya(pencere::WEB() + QLatin1String(ad));
+            if (!dosya.open(QIODevice::ReadOnly))
+                return 1;
+            hazir->dosyalar.insert(QLatin1String(ad), dosya.readAll());
+        }
+        profil->installUrlSchemeHandler(pencere::SEMA, hazir);
+    } else {
+        profil->installUrlSchemeHandler(pencere::SEMA, isleyici);
+    }
 
     QWebEngineView gorunum;
     auto* sayfa = new Sayfa(profil, &gorunum);
     gorunum.setPage(sayfa);
     gorunum.showMaximized();
+
+    // The floor under the handler's rate: reading the same two files into memory alone.
+    {
+        double ms = 0;
+        qint64 bayt = 0;
+        for (const char* ad : {"/olcum/modul.wasm", "/olcum/betik.js"}) {
+            QFile dosya(pencere::WEB() + QLatin1String(ad));
+            if (!dosya.open(QIODevice::ReadOnly))
+                return 1;
+            const qint64 b = olcum::simdi_ns();
+            bayt += dosya.readAll().size();
+            ms += (olcum::simdi_ns() - b) / 1e6;
+        }
+        olcum::bildir("okuma_ms_mib", ms / (bayt / 1048576.0));
+    }
 
     const qint64 bas = olcum::simdi_ns();
     sayfa->konsol = [bas, isleyici](const QString& mesaj) {

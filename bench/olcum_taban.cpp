@@ -125,6 +125,8 @@ struct Taban {
 int main(int argc, char** argv)
 {
     QApplication uygulama(argc, argv);
+    olcum::bildir("uygulama_ns", static_cast<double>(olcum::simdi_ns()));
+    QTimer::singleShot(0, &uygulama, [] { olcum::bildir("dongu_ns", static_cast<double>(olcum::simdi_ns())); });
     const QStringList g = olcum::gorev();
     Taban taban;
     // Serving is measured on a profile of its own, as the serving driver of the program does.
