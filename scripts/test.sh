@@ -8,5 +8,7 @@ cmake --build "$kok/build-test"
 # The Windows-only sources and resources must keep compiling, although Qt cannot be
 # linked for Windows here.
 bash "$kok/scripts/windows_denetle.sh" "$kok/build-test/windows"
+# Every fuzz target, built with clang in its own folder, runs a few seconds on its seeds.
+FUZZ_DERLEME="$kok/build-fuzz-ci" bash "$kok/fuzz/calistir.sh" "${FUZZ_SANIYE:-10}"
 cd "$kok/build-test"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "${TEST_IS_SAYISI:-6}" "$@"
