@@ -307,7 +307,7 @@ void KomutTesti::dosyaAktarimi()
     } else if (!yol.isEmpty()) {
         QFile f(yol);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("icerik");
+        f.write(R"({"ad": "Aktarilan", "id": "aktar1"})");
         f.close();
         if (QTest::currentDataTag() == QByteArray("deleted"))
             QVERIFY(QFile::remove(yol));
@@ -330,6 +330,13 @@ void KomutTesti::dosyaAktarimi()
 
     QCOMPARE(w->sekmeler->count(), 2);
     QCOMPARE(w->sekmeler->currentIndex(), 1);
+    QCOMPARE(s(1)->son_acilan, proje ? std::optional(yol) : std::nullopt);
+    QCOMPARE(yardim::cagrilar(gonderen, QStringLiteral("AcBurada")).size(), 0);
+    // Held under a fresh key until the new page asks for it.
+    QCOMPARE(w->_aktar.size(), 1);
+    const QString anahtar = w->_aktar.constBegin().key();
+    QCOMPARE(w->_aktar.value(anahtar), yol);
+
     QTRY_VERIFY(!yardim::gorunum(*w, 1)->url().isEmpty());
     const QUrlQuery sorgu(yardim::gorunum(*w, 1)->url());
     const auto ogeler = sorgu.queryItems(QUrl::FullyDecoded);
@@ -339,17 +346,23 @@ void KomutTesti::dosyaAktarimi()
     QCOMPARE(ogeler[2].first, QStringLiteral("t"));
     QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{24}$")).match(ogeler[2].second).hasMatch(),
              qPrintable(ogeler[2].second));
+    QCOMPARE(ogeler[2].second, anahtar);
     QCOMPARE(ogeler[3].first, QStringLiteral("ad"));
     QCOMPARE(ogeler[3].second, ad);
-    QCOMPARE(s(1)->son_acilan, proje ? std::optional(yol) : std::nullopt);
-    QCOMPARE(yardim::cagrilar(gonderen, QStringLiteral("AcBurada")).size(), 0);
 
-    // The key serves the file once.
-    const QString anahtar = ogeler[2].second;
-    QCOMPARE(w->_aktar.size(), 1);
-    QCOMPARE(w->aktarilan(anahtar), std::optional(yol));
+    // The new page takes the file through the scheme, once; a project reports its id,
+    // which records the file as that project's path.
+    QTRY_VERIFY(w->_aktar.isEmpty());
     QCOMPARE(w->aktarilan(anahtar), std::nullopt);
     QCOMPARE(w->aktarilan(QStringLiteral("000000000000000000000000")), std::nullopt);
+    if (proje) {
+        QTRY_COMPARE(w->_proje_yolu.value(QStringLiteral("aktar1")), yol);
+        QCOMPARE(s(1)->pid, std::optional(QStringLiteral("aktar1")));
+        QVERIFY(!s(1)->son_acilan);
+    } else {
+        QTRY_COMPARE(yardim::js(s(1), QStringLiteral("(__vmcamTest.proje().model || {}).ad")).toString(), ad);
+        QVERIFY(w->_proje_yolu.isEmpty());
+    }
 }
 
 void KomutTesti::birSecimeIkiAktarim()
