@@ -45,6 +45,7 @@ private slots:
     void dosyaAktarimi();
     void birSecimeIkiAktarim();
     void konsoldanKomut();
+    void bildirVeSayfasizKomut();
     void destek();
     void guncelleme();
 
@@ -403,6 +404,25 @@ void KomutTesti::konsoldanKomut()
     yardim::js(s(1), QStringLiteral("console.warn('VMCAM:acildi:k1')"));
     QTRY_COMPARE(w->_proje_yolu.value(QStringLiteral("k1")), yol);
     QCOMPARE(s(1)->pid, std::optional(QStringLiteral("k1")));
+}
+
+// Toasts reach the named page, else the current tab's page, with the text unchanged;
+// a command without a page acts on the current tab's page.
+void KomutTesti::bildirVeSayfasizKomut()
+{
+    sekmeler(2);
+    QCOMPARE(w->sekmeler->currentIndex(), 1);
+    const QString metin = QString::fromUtf8("Kaydedildi: C:\\İş\\\"a\"\n\tş 😀 </script>");
+    w->_bildir(nullptr, metin);
+    w->_bildir(s(0), QStringLiteral("ilk"));
+    QTRY_COMPARE(yardim::toastlar(s(1)), QStringList{metin});
+    QTRY_COMPARE(yardim::toastlar(s(0)), QStringList{QStringLiteral("ilk")});
+
+    s(1)->son_acilan = QStringLiteral("/is/Y.json");
+    w->komut(QStringLiteral("acildi:simdiki"));
+    QCOMPARE(s(1)->pid, std::optional(QStringLiteral("simdiki")));
+    QVERIFY(!s(0)->pid);
+    QCOMPARE(w->_proje_yolu.value(QStringLiteral("simdiki")), QStringLiteral("/is/Y.json"));
 }
 
 void KomutTesti::destek()
