@@ -75,7 +75,6 @@ SABIT = {
     "/surum.json": (200, YENI),
     "/guncel.json": (200, GUNCEL),
     "/baska/surum.json": (200, BASKA),
-    "/programsiz/surum.json": (200, GUNCEL),
     "/203": (203, YENI),
     "/204": (204, b""),
     "/404": (404, b'{"hata": "yok"}'),
@@ -89,7 +88,6 @@ SABIT = {
 
 BEKLENEN_TARAYICI = {
     "/baska/surum.json": "Velmora-baska",
-    "/programsiz/surum.json": "Velmora-program",
 }
 
 
