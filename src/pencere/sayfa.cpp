@@ -5,6 +5,7 @@
 #include "pencere/ana_pencere.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -58,11 +59,11 @@ QStringList Sayfa::chooseFiles(FileSelectionMode kip, const QStringList&, const 
             if (!yol.isEmpty())
                 yollar.append(yol);
         }
-        if (!yollar.isEmpty()) {
-            const QString& ilk = yollar.front();
-            const qsizetype ayrac = std::max(ilk.lastIndexOf(u'/'), ilk.lastIndexOf(u'\\'));
-            ayarlar.setValue(QStringLiteral("klasor/ac"), ayrac < 0 ? QString() : ilk.left(ayrac == 0 ? 1 : ayrac));
-        }
+        // QFileInfo keeps a root's separator ("C:/", "/"); cutting at the last separator
+        // would leave "C:" for a file in a drive's root, which names drive C's current
+        // folder instead.
+        if (!yollar.isEmpty())
+            ayarlar.setValue(QStringLiteral("klasor/ac"), QFileInfo(yollar.front()).path());
         const std::optional<QString> tek = yollar.size() == 1 ? std::optional(yollar.front()) : std::nullopt;
         son_secilen = tek;
         son_acilan = tek && tek->endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) ? tek : std::nullopt;

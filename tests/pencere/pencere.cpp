@@ -311,6 +311,9 @@ private slots:
         QTest::newRow("delimiters in a value")
             << "ac" << pencere::SorguOgeleri{{"t", "k"}, {"ad", "a b&c=d#e.json"}} << false
             << "app://vmcam/RevivozOdi.html?sekme=1&eylem=ac&t=k&ad=a%20b%26c%3Dd%23e.json";
+        QTest::newRow("percent signs stay as written")
+            << "ac" << pencere::SorguOgeleri{{"t", "k"}, {"ad", "x%20y 100%.step"}} << false
+            << "app://vmcam/RevivozOdi.html?sekme=1&eylem=ac&t=k&ad=x%2520y%20100%25.step";
     }
     void adresler()
     {
