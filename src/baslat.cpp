@@ -148,7 +148,10 @@ QString hata_metni(std::exception_ptr hata, QStringView nerede)
     QString metin;
     if (!nerede.isEmpty())
         metin += QStringLiteral("Konum: ") + nerede.toString() + u'\n';
-    // The last line must stay the kind and message: reports and dialogs read it.
+    // The last line must stay the kind and message: reports and dialogs read it, and
+    // the log and the report treat a lone CR as a line break too.
+    mesaj.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    mesaj.replace(u'\r', u' ');
     mesaj.replace(u'\n', u' ');
     metin += mesaj.isEmpty() ? tur : tur + QStringLiteral(": ") + mesaj;
     metin += u'\n';

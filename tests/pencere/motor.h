@@ -63,7 +63,7 @@ inline void guncellemeyi_durdur(QObject* pencere)
 }
 
 // Answers every modal dialog that opens (the error dialog of the hook) by rejecting it,
-// and keeps the texts of its labels.
+// and keeps the texts of its labels and its detailed text.
 class DiyalogKapatici : public QObject {
 public:
     DiyalogKapatici()
@@ -76,6 +76,7 @@ public:
             QStringList metin;
             for (const QLabel* etiket : d->findChildren<QLabel*>())
                 metin << etiket->text();
+            metin << d->property("detailedText").toString();
             metinler << metin.join(u'\n');
             d->reject();
         });
