@@ -98,6 +98,9 @@ private slots:
     {
         baslat::gunluk_yaz(baslat::Seviye::DEBUG, QStringLiteral("ayiklama"));
         baslat::gunluk_yaz(baslat::Seviye::INFO, QStringLiteral("bilgi"));
+        // Qt's own diagnostics are not the program's records.
+        qWarning("qt uyarisi");
+        qCritical("qt hatasi");
         QCOMPARE(oku(kayit), QByteArray());
         baslat::gunluk_yaz(baslat::Seviye::WARNING, QStringLiteral("uyari"));
         QVERIFY(oku(kayit).endsWith(" WARNING uyari\r\n"));
