@@ -103,7 +103,7 @@ private slots:
             QVERIFY2(motor::dosya_yaz(yol(ad), icerik), qPrintable(ad));
 
         w = std::make_unique<pencere::AnaPencere>();
-        motor::guncellemeyi_durdur(w.get());
+        QVERIFY(motor::guncellemeyi_durdur(w.get()));
         QSignalSpy yuklendi(w->sayfa(), &QWebEnginePage::loadFinished);
         QVERIFY(yuklendi.wait(20000));
         QCOMPARE(yuklendi.first().first().toBool(), true);

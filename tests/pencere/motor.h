@@ -3,6 +3,7 @@
 #pragma once
 
 #include "baslat.h"
+#include "guncelleme_qt.h"
 #include "pencere/ana_pencere.h"
 #include "pencere/isleyici.h"
 #include "pencere/sayfa.h"
@@ -52,14 +53,14 @@ inline bool dosya_yaz(const QString& yol, const QByteArray& icerik)
 }
 
 // The window starts the update checker; a test must never reach the vendor's site, so
-// the checker goes before the event loop can run it.
-inline void guncellemeyi_durdur(QObject* pencere)
+// the checker goes before the event loop can run it. False when the window had none.
+inline bool guncellemeyi_durdur(pencere::AnaPencere* pencere)
 {
-    const QObjectList cocuklar = pencere->children();
-    for (QObject* c : cocuklar) {
-        if (QByteArray(c->metaObject()->className()).contains("Denetleyici"))
-            delete c;
-    }
+    guncelleme_qt::Denetleyici* d = pencere->_guncelleme_denetleyici.data();
+    if (!d || d->parent() != pencere)
+        return false;
+    delete d;
+    return true;
 }
 
 // Answers every modal dialog that opens (the error dialog of the hook) by rejecting it,

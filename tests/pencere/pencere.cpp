@@ -180,7 +180,7 @@ private slots:
         w.reset();
         yuklenme.clear();
         w = std::make_unique<AnaPencere>();
-        motor::guncellemeyi_durdur(w.get());
+        QVERIFY(motor::guncellemeyi_durdur(w.get()));
         izle(w->sayfa());
         paylasan = PAYLASILAN.contains(islev) ? islev : QByteArray();
     }
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(motor::calistir(w->sayfa(), QStringLiteral("localStorage.setItem('proje', 'şaft'); 1")).toInt(), 1);
         w.reset();
         w = std::make_unique<AnaPencere>();
-        motor::guncellemeyi_durdur(w.get());
+        QVERIFY(motor::guncellemeyi_durdur(w.get()));
         izle(w->sayfa());
         QVERIFY(hazir(w->sayfa()));
         QCOMPARE(motor::calistir(w->sayfa(), QStringLiteral("localStorage.getItem('proje')")).toString(),

@@ -115,7 +115,7 @@ private slots:
             QVERIFY(motor::dosya_yaz(yol(QString::fromLatin1(ad)), "x"));
         QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
         w = std::make_unique<AnaPencere>();
-        motor::guncellemeyi_durdur(w.get());
+        QVERIFY(motor::guncellemeyi_durdur(w.get()));
         QVERIFY(yuklu(w->sayfa()));
     }
 
