@@ -85,6 +85,9 @@ void AnaPencere::_kayit_olmadi(Sayfa* sayfa)
 
 void AnaPencere::closeEvent(QCloseEvent* e)
 {
+    // The window closes only when the scan below lets it: a failure half way must leave
+    // it open rather than drop the tabs that were not asked about.
+    e->ignore();
     baslat::koru("AnaPencere::closeEvent", [&] {
         const int n = sekmeler->count();
         for (int i = 0; i < n; ++i) {
@@ -99,7 +102,6 @@ void AnaPencere::closeEvent(QCloseEvent* e)
                     sayfa->atla = true;
                 continue;
             }
-            e->ignore();
             if (cevap == u"vazgec") {
                 kapanisi_birak(*this);
                 return;
