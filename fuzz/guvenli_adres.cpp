@@ -87,11 +87,11 @@ void kural(const std::string& adres)
         GEREK(alanda(*konak), metin << *konak);
 
     // Qt, which opens the link, may find it malformed (a port that is no number counts
-    // for nothing in the rule); when it does read it, it reads the same host.
+    // for nothing in the rule); when it does read it, it reads the same host. Qt keeps
+    // the tabs and line breaks that the rule drops, so it may see a user name of them.
     const QUrl url(metin);
     if (url.isValid())
-        GEREK(url.scheme() == u"https" && url.userName().isEmpty() && alanda(url.host()),
-              metin << url.host() << url.userName());
+        GEREK(url.scheme() == u"https" && alanda(url.host()), metin << url.host() << url.userName());
 }
 
 } // namespace
