@@ -100,23 +100,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* veri, std::size_t boyu
     }
 
     // yeni_mi(x, y): y is newer than x. The order must agree with the keys and be total.
-    const auto yeni = [](const Json& x, const Json& y) { return guncelleme::yeni_mi(x, y); };
-    const auto sira = [](const Json& x, const Json& y) { return karsilastir(elle_anahtar(x), elle_anahtar(y)); };
-    for (const Json* x : {&a, &b, &c}) {
-        GEREK(!yeni(*x, *x), goster(*x));
-        for (const Json* y : {&a, &b, &c}) {
-            GEREK(yeni(*x, *y) == (sira(*x, *y) < 0), goster(*x) << goster(*y));
+    const Json* v[3] = {&a, &b, &c};
+    std::vector<std::string> elle[3];
+    bool yeni[3][3];
+    for (int i = 0; i < 3; ++i) {
+        elle[i] = elle_anahtar(*v[i]);
+        for (int j = 0; j < 3; ++j)
+            yeni[i][j] = guncelleme::yeni_mi(*v[i], *v[j]);
+    }
+    for (int x = 0; x < 3; ++x) {
+        GEREK(!yeni[x][x], goster(*v[x]));
+        for (int y = 0; y < 3; ++y) {
+            GEREK(yeni[x][y] == (karsilastir(elle[x], elle[y]) < 0), goster(*v[x]) << goster(*v[y]));
             // Exactly one of: x older, y older, both equal.
-            const int kac = int(yeni(*x, *y)) + int(yeni(*y, *x)) + int(!yeni(*x, *y) && !yeni(*y, *x));
-            GEREK(kac == 1, goster(*x) << goster(*y));
-            GEREK(!(yeni(*x, *y) && yeni(*y, *x)), goster(*x) << goster(*y));
-            for (const Json* z : {&a, &b, &c}) {
-                if (yeni(*x, *y) && yeni(*y, *z))
-                    GEREK(yeni(*x, *z), goster(*x) << goster(*y) << goster(*z));
-                const bool xy_esit = !yeni(*x, *y) && !yeni(*y, *x);
-                const bool yz_esit = !yeni(*y, *z) && !yeni(*z, *y);
-                if (xy_esit && yz_esit)
-                    GEREK(!yeni(*x, *z) && !yeni(*z, *x), goster(*x) << goster(*y) << goster(*z));
+            const bool esit = !yeni[x][y] && !yeni[y][x];
+            GEREK(int(yeni[x][y]) + int(yeni[y][x]) + int(esit) == 1, goster(*v[x]) << goster(*v[y]));
+            for (int z = 0; z < 3; ++z) {
+                if (yeni[x][y] && yeni[y][z])
+                    GEREK(yeni[x][z], goster(*v[x]) << goster(*v[y]) << goster(*v[z]));
+                if (esit && !yeni[y][z] && !yeni[z][y])
+                    GEREK(!yeni[x][z] && !yeni[z][x], goster(*v[x]) << goster(*v[y]) << goster(*v[z]));
             }
         }
     }
