@@ -101,7 +101,7 @@ private slots:
         QFETCH(QString, dil);
         QFETCH(QString, yol);
         QFETCH(QString, metin);
-        delete d.w->_guncelleme_denetleyici;
+        QVERIFY(yardim::guncellemeyi_durdur(d.w.get()));
         arayuz::dil::kaydet(dil);
         guncelleme::ADRES = sunucu.adres(yol.toUtf8().constData());
         if (!metin.isEmpty())
@@ -138,7 +138,7 @@ private slots:
 
     void iki_elle_denetim_iki_bildirim()
     {
-        delete d.w->_guncelleme_denetleyici;
+        QVERIFY(yardim::guncellemeyi_durdur(d.w.get()));
         guncelleme::ADRES = sunucu.adres("/surum.json");
         dugmeye_bas();
         QTRY_VERIFY_WITH_TIMEOUT(d.w->_guncelleme_elle, 15000);
@@ -157,7 +157,7 @@ private slots:
     void acik_periyodik_bildirim_elle_bildirimi_durdurmaz()
     {
         guncelleme::ADRES = sunucu.adres("/surum.json");
-        delete d.w->_guncelleme_denetleyici;
+        QVERIFY(yardim::guncellemeyi_durdur(d.w.get()));
         guncelleme_qt::Denetleyici* periyodik = guncelleme_qt::baslat(d.w.get(), arayuz::dil::yaz, 0, 6);
         QTRY_VERIFY_WITH_TIMEOUT(periyodik->_acik, 15000);
         dugmeye_bas();
@@ -169,7 +169,7 @@ private slots:
 
     void pencere_elle_denetim_beklerken_kapanir()
     {
-        delete d.w->_guncelleme_denetleyici;
+        QVERIFY(yardim::guncellemeyi_durdur(d.w.get()));
         guncelleme::ADRES = sunucu.adres("/bekle/1");
         dugmeye_bas();
         QTRY_VERIFY_WITH_TIMEOUT(d.w->_guncelleme_elle_kopru, 15000);

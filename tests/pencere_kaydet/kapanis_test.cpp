@@ -3,7 +3,6 @@
 #include "pencere_yardim.h"
 
 #include "arayuz/dil.h"
-#include "guncelleme/guncelleme.h"
 #include "pencere/ana_pencere.h"
 #include "pencere/kayit.h"
 #include "pencere/sayfa.h"
@@ -17,12 +16,6 @@ using pencere::Sayfa;
 using yardim::Yanitlayici;
 
 namespace {
-
-QByteArray oku(const QString& yol)
-{
-    QFile f(yol);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 QString proje_id(Sayfa* s)
 {
@@ -73,14 +66,7 @@ private:
     yardim::Duzen d;
     QTemporaryDir kok;
 
-    QString dizin()
-    {
-        QString yol = kok.filePath(QString::fromLatin1(QTest::currentTestFunction()));
-        if (QTest::currentDataTag())
-            yol += u'_' + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
-        QDir().mkpath(yol);
-        return yol;
-    }
+    QString dizin() { return yardim::islev_klasoru(kok.path()); }
     // Names the project of tab i and gives it a known path, so its save asks nothing.
     QString hazirla(int i, const QString& ad)
     {
@@ -103,7 +89,6 @@ private:
 void KapanisTesti::initTestCase()
 {
     yardim::uygulama_hazirla();
-    guncelleme::ADRES = "https://127.0.0.1:1/surum.json";
     QVERIFY(kok.isValid());
 }
 
@@ -115,8 +100,7 @@ void KapanisTesti::init()
 void KapanisTesti::cleanup()
 {
     if (d.yanit)
-        QVERIFY2(d.yanit->beklenmeyen.isEmpty(), qPrintable(d.yanit->beklenmeyen.value(0).tur + u' '
-                                                            + d.yanit->beklenmeyen.value(0).metin));
+        QVERIFY2(d.yanit->beklenmeyen.isEmpty(), qPrintable(d.yanit->beklenmeyen_ozeti()));
     d.birak();
 }
 
@@ -259,7 +243,7 @@ void KapanisTesti::sekmeKaydedipKapanir()
     yardim::js(s, QStringLiteral("__vmcamTest.kaydet(false)"));
     QTRY_COMPARE(d.w->sekmeler->count(), 1);
     QTRY_VERIFY(!s);
-    QVERIFY(oku(yol).contains("Bekleyen"));
+    QVERIFY(yardim::oku(yol).contains("Bekleyen"));
     QVERIFY(d.w->isVisible());
 }
 
@@ -301,7 +285,7 @@ void KapanisTesti::programKapanisi()
     QCOMPARE(d.yanit->gorulen[1].metin, soru(QStringLiteral("B")));
     QCOMPARE(d.yanit->gorulen[2].metin, soru(QStringLiteral("C")));
     QCOMPARE(sorulan_sekme, (QList<int>{0, 1, 2}));
-    QVERIFY(oku(b).contains("\"B\""));
+    QVERIFY(yardim::oku(b).contains("\"B\""));
     QVERIFY(!QFile::exists(a));
     QVERIFY(!QFile::exists(c));
 
@@ -323,7 +307,7 @@ void KapanisTesti::programKapanisi()
     QCOMPARE(d.yanit->gorulen[3].metin, soru(QStringLiteral("A")));
     QCOMPARE(d.yanit->gorulen[4].metin, soru(QStringLiteral("B")));
     QCOMPARE(d.yanit->gorulen[5].metin, soru(QStringLiteral("C")));
-    QVERIFY(!oku(b).contains("sonra"));
+    QVERIFY(!yardim::oku(b).contains("sonra"));
 }
 
 // The save dialog of an awaited save is cancelled: the program stays open and the next
@@ -367,10 +351,7 @@ void KapanisTesti::bekleyenKayitBasarisiz()
     const QString a = hazirla(0, QStringLiteral("Ilk"));
     const QString b = hazirla(1, QStringLiteral("Kilitli"));
     QVERIFY(!a.isEmpty() && !b.isEmpty());
-    QFile f(b);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("ESKI");
-    f.close();
+    QVERIFY(yardim::dosya_yaz(b, "ESKI"));
     QVERIFY(QFile::setPermissions(b, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     Sayfa* sa = d.s(0);
     Sayfa* sb = d.s(1);
@@ -385,8 +366,8 @@ void KapanisTesti::bekleyenKayitBasarisiz()
 
     QTRY_VERIFY(!d.w->_kapanis);
     QVERIFY(d.w->isVisible());
-    QVERIFY(oku(a).contains("\"Ilk\""));
-    QCOMPARE(oku(b), QByteArray("ESKI"));
+    QVERIFY(yardim::oku(a).contains("\"Ilk\""));
+    QCOMPARE(yardim::oku(b), QByteArray("ESKI"));
     QVERIFY(!sb->kapat_bekliyor);
     QVERIFY(!sa->kaydedildi_kapat);
 

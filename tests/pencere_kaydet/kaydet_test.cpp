@@ -1,8 +1,8 @@
 // Saving what the page downloads, end to end in the real web engine with the stand-in
 // page: projects through the temporary file, exports straight, and the ways a save fails.
+#include "indirme_sunucusu.h"
 #include "pencere_yardim.h"
 
-#include "guncelleme/guncelleme.h"
 #include "pencere/ana_pencere.h"
 #include "pencere/kayit.h"
 #include "pencere/sayfa.h"
@@ -19,18 +19,6 @@ using pencere::Sayfa;
 using yardim::Yanitlayici;
 
 namespace {
-
-QByteArray oku(const QString& yol)
-{
-    QFile f(yol);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool yaz(const QString& yol, const QByteArray& icerik)
-{
-    QFile f(yol);
-    return f.open(QIODevice::WriteOnly) && f.write(icerik) == icerik.size();
-}
 
 QString proje_id(Sayfa* s)
 {
@@ -78,22 +66,12 @@ private:
     QTemporaryDir kok;
     QList<QPointer<QWebEngineDownloadRequest>> istekler;
 
-    // A fresh folder for this test function and row.
-    QString dizin(const QString& ad)
-    {
-        QString yol = kok.filePath(QString::fromLatin1(QTest::currentTestFunction()));
-        if (QTest::currentDataTag())
-            yol += u'_' + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
-        yol += u'/' + ad;
-        QDir().mkpath(yol);
-        return yol;
-    }
+    QString dizin(const QString& ad) { return yardim::islev_klasoru(kok.path(), ad); }
 };
 
 void KaydetTesti::initTestCase()
 {
     yardim::uygulama_hazirla();
-    guncelleme::ADRES = "https://127.0.0.1:1/surum.json";
     QVERIFY(kok.isValid());
 }
 
@@ -108,8 +86,7 @@ void KaydetTesti::init()
 void KaydetTesti::cleanup()
 {
     if (d.yanit)
-        QVERIFY2(d.yanit->beklenmeyen.isEmpty(), qPrintable(d.yanit->beklenmeyen.value(0).tur + u' '
-                                                            + d.yanit->beklenmeyen.value(0).metin));
+        QVERIFY2(d.yanit->beklenmeyen.isEmpty(), qPrintable(d.yanit->beklenmeyen_ozeti()));
     d.birak();
 }
 
@@ -120,7 +97,7 @@ void KaydetTesti::projeKaydi()
     const QString klasor = dizin(QStringLiteral("kayit"));
     QSettings().setValue(QStringLiteral("klasor/kaydet"), klasor);
     const QString hedef = klasor + QStringLiteral("/Parca.json");
-    QVERIFY(yaz(hedef, "ESKI"));
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
     yardim::js(s, QStringLiteral("__vmcamTest.ad('Parca')"));
     const QString id = proje_id(s);
     QVERIFY(!id.isEmpty());
@@ -140,7 +117,7 @@ void KaydetTesti::projeKaydi()
     QCOMPARE(istekler.size(), 1);
     QCOMPARE(istekler[0]->downloadDirectory(), klasor);
     QCOMPARE(istekler[0]->downloadFileName(), QStringLiteral("Parca.json.kayit.tmp"));
-    QCOMPARE(oku(hedef), proje_metni(s));
+    QCOMPARE(yardim::oku(hedef), proje_metni(s));
     QVERIFY(gecici_dosyalar(klasor).isEmpty());
     QCOMPARE(d.w->_proje_yolu.value(id), hedef);
     QCOMPARE(s->pid, std::optional(id));
@@ -158,11 +135,11 @@ void KaydetTesti::projeKaydi()
     QCOMPARE(d.yanit->gorulen.size(), 1);
     QCOMPARE(istekler.size(), 2);
     QCOMPARE(istekler[1]->downloadFileName(), QStringLiteral("Parca.json.kayit.tmp"));
-    QVERIFY(oku(hedef).contains("ikinci kayit"));
-    QCOMPARE(oku(hedef), proje_metni(s));
+    QVERIFY(yardim::oku(hedef).contains("ikinci kayit"));
+    QCOMPARE(yardim::oku(hedef), proje_metni(s));
     QVERIFY(gecici_dosyalar(klasor).isEmpty());
     QCOMPARE(QSettings().value(QStringLiteral("klasor/kaydet")).toString(), QStringLiteral("/baska/yer"));
-    const QByteArray ikinci = oku(hedef);
+    const QByteArray ikinci = yardim::oku(hedef);
 
     // Save As starts at the known path; the choice becomes the known path.
     const QString diger = dizin(QStringLiteral("diger")) + QStringLiteral("/Yeni.json");
@@ -176,8 +153,8 @@ void KaydetTesti::projeKaydi()
     QCOMPARE(d.w->_proje_yolu.value(id), diger);
     QCOMPARE(QSettings().value(QStringLiteral("klasor/kaydet")).toString(), dizin(QStringLiteral("diger")));
     QCOMPARE(istekler[2]->downloadFileName(), QStringLiteral("Yeni.json.kayit.tmp"));
-    QCOMPARE(oku(diger), proje_metni(s));
-    QCOMPARE(oku(hedef), ikinci);
+    QCOMPARE(yardim::oku(diger), proje_metni(s));
+    QCOMPARE(yardim::oku(hedef), ikinci);
 }
 
 void KaydetTesti::disaAktarimlar_data()
@@ -223,7 +200,7 @@ void KaydetTesti::disaAktarimlar()
     QSettings().setValue(anahtar, baslangic);
     const QString cikti = dizin(QStringLiteral("cikti"));
     const QString hedef = cikti + u'/' + ad;
-    QVERIFY(yaz(hedef, "ESKI"));
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
 
     d.yanit->ekle(Yanitlayici::dosya(hedef));
     yardim::js(s, betik);
@@ -237,7 +214,7 @@ void KaydetTesti::disaAktarimlar()
     QCOMPARE(d.yanit->gorulen[0].secili, QStringList{baslangic + u'/' + ad});
     QCOMPARE(istekler[0]->downloadFileName(), ad);
     // Written straight over the chosen file, with nothing beside it.
-    const QByteArray yazilan = oku(hedef);
+    const QByteArray yazilan = yardim::oku(hedef);
     if (icerik.isEmpty())
         QVERIFY2(QJsonDocument::fromJson(yazilan).isObject(), yazilan.left(200).constData());
     else
@@ -296,7 +273,7 @@ void KaydetTesti::bilinenYol()
     if (!soru) {
         QCOMPARE(istekler[0]->state(), QWebEngineDownloadRequest::DownloadCompleted);
         QTRY_COMPARE(yardim::toastlar(s), QStringList{KAYDEDILDI + bilinen});
-        QCOMPARE(oku(bilinen), QByteArray("yeni"));
+        QCOMPARE(yardim::oku(bilinen), QByteArray("yeni"));
         return;
     }
     // Cancelled: nothing known, set or written changes; only the page's id was taken.
@@ -334,9 +311,9 @@ void KaydetTesti::yerineKonamayanHedef()
     const QString gecici = hedef + QStringLiteral(".kayit.tmp");
     if (klasor) {
         QVERIFY(QDir(yer).mkdir(QStringLiteral("RO.json")));
-        QVERIFY(yaz(hedef + QStringLiteral("/icinde.txt"), "ESKI"));
+        QVERIFY(yardim::dosya_yaz(hedef + QStringLiteral("/icinde.txt"), "ESKI"));
     } else {
-        QVERIFY(yaz(hedef, "ESKI"));
+        QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
         QVERIFY(QFile::setPermissions(hedef, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     }
     d.w->_proje_yolu.insert(proje_id(s), hedef);
@@ -352,11 +329,11 @@ void KaydetTesti::yerineKonamayanHedef()
     QCOMPARE(uyari.baslik, QStringLiteral("RevivozOdi"));
     QCOMPARE(uyari.ust, d.w.get());
     QCOMPARE(uyari.metin, pencere::kayit_uyarisi(hedef, gecici, arayuz::dil::yaz));
-    QCOMPARE(oku(gecici), proje_metni(s));
+    QCOMPARE(yardim::oku(gecici), proje_metni(s));
     if (klasor)
-        QCOMPARE(oku(hedef + QStringLiteral("/icinde.txt")), QByteArray("ESKI"));
+        QCOMPARE(yardim::oku(hedef + QStringLiteral("/icinde.txt")), QByteArray("ESKI"));
     else
-        QCOMPARE(oku(hedef), QByteArray("ESKI"));
+        QCOMPARE(yardim::oku(hedef), QByteArray("ESKI"));
 
     QCOMPARE(d.w->sekmeler->count(), 2);
     QCOMPARE(d.s(0), s);
@@ -385,14 +362,14 @@ void KaydetTesti::tamamlanmayanIndirme()
     QTRY_VERIFY(s->kirli());
     const QString id = proje_id(s);
     const QString hedef = dizin(QStringLiteral("hedef")) + QStringLiteral("/Yarim.json");
-    QVERIFY(yaz(hedef, "ESKI"));
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
     d.w->_proje_yolu.insert(id, hedef);
     const QString ad = QStringLiteral("Yarim~PK%1_0.json").arg(id);
 
-    std::unique_ptr<yardim::Sunucu> sunucu;
+    std::unique_ptr<IndirmeSunucusu> sunucu;
     if (kesik) {
         // The save comes from the test's server instead of the page's own data.
-        sunucu = std::make_unique<yardim::Sunucu>(QByteArray(300000, 'x'), ad, 1000);
+        sunucu = std::make_unique<IndirmeSunucusu>(QByteArray(300000, 'x'), ad, 1000);
         yardim::js(s, QStringLiteral("window.__vmcamKaydet = function (f) { __vmcamGunluk.push({ad: 'Kaydet', args: [f]}); }"));
     } else {
         connect(d.w->profil, &QWebEngineProfile::downloadRequested, this,
@@ -414,7 +391,7 @@ void KaydetTesti::tamamlanmayanIndirme()
     QVERIFY(d.w->isVisible());
     QVERIFY(!d.w->_kapanis);
     QVERIFY(!s->kapat_bekliyor);
-    QCOMPARE(oku(hedef), QByteArray("ESKI"));
+    QCOMPARE(yardim::oku(hedef), QByteArray("ESKI"));
     QVERIFY(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty());
     // The end is reported once, whatever the engine reports after it.
     QTest::qWait(300);
@@ -428,11 +405,11 @@ void KaydetTesti::sekmeKapanirkenIndirme()
     QVERIFY(d.sekmeler(2));
     QPointer<Sayfa> s = d.s(1);
     const QString hedef = dizin(QStringLiteral("hedef")) + QStringLiteral("/Uzun.json");
-    QVERIFY(yaz(hedef, "ESKI"));
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
     d.w->_proje_yolu.insert(QStringLiteral("uzun1"), hedef);
     QByteArray govde = "{\"notlar\": \"";
     govde += QByteArray(400000, 'n') + "\"}";
-    yardim::Sunucu sunucu(govde, QStringLiteral("Uzun~PKuzun1_0.json"), 1000);
+    IndirmeSunucusu sunucu(govde, QStringLiteral("Uzun~PKuzun1_0.json"), 1000);
 
     s->download(QUrl(sunucu.adres()), QStringLiteral("Uzun~PKuzun1_0.json"));
     QTRY_VERIFY(!istekler.isEmpty() && istekler.last() && istekler.last()->receivedBytes() > 0);
@@ -446,7 +423,7 @@ void KaydetTesti::sekmeKapanirkenIndirme()
     QTRY_VERIFY(istekler.last() && istekler.last()->isFinished());
     QCOMPARE(istekler.last()->state(), QWebEngineDownloadRequest::DownloadCompleted);
     QTRY_COMPARE(yardim::toastlar(d.s(0)), QStringList{KAYDEDILDI + hedef});
-    QCOMPARE(oku(hedef), govde);
+    QCOMPARE(yardim::oku(hedef), govde);
     QVERIFY(gecici_dosyalar(dizin(QStringLiteral("hedef"))).isEmpty());
     QVERIFY(yardim::cagrilar(d.s(0), QStringLiteral("Kaydedildi")).isEmpty());
 }

@@ -1,27 +1,11 @@
 // What a download's name says, and the texts of saving and of the close question,
 // without a window.
 #include "pencere/kayit.h"
+#include "pencere_yardim.h"
 
 #include <QTest>
 
-namespace {
-
-QString tr_yaz(const QString& tr, const QString&)
-{
-    return tr;
-}
-
-QString en_yaz(const QString&, const QString& en)
-{
-    return en;
-}
-
-arayuz::dil::Yaz dil(const QString& d)
-{
-    return d == u"en" ? arayuz::dil::Yaz(en_yaz) : arayuz::dil::Yaz(tr_yaz);
-}
-
-} // namespace
+using yardim::yaz_ile;
 
 class KayitKurallari : public QObject {
     Q_OBJECT
@@ -125,8 +109,8 @@ void KayitKurallari::filtreVeBaslik()
     QFETCH(bool, farkli);
     QFETCH(QString, filtre);
     QFETCH(QString, baslik);
-    QCOMPARE(pencere::kayit_filtresi(uz, ::dil(dil)), filtre);
-    QCOMPARE(pencere::kayit_basligi(farkli, ::dil(dil)), baslik);
+    QCOMPARE(pencere::kayit_filtresi(uz, yaz_ile(dil)), filtre);
+    QCOMPARE(pencere::kayit_basligi(farkli, yaz_ile(dil)), baslik);
 }
 
 void KayitKurallari::yolParcalari_data()
@@ -165,14 +149,14 @@ void KayitKurallari::uyariMetni()
 {
     const QString yol = QStringLiteral("/ev/is/Parca.json");
     const QString gecici = QStringLiteral("/ev/is/Parca.json.kayit.tmp");
-    QCOMPARE(pencere::kayit_uyarisi(yol, gecici, dil(QStringLiteral("tr"))),
+    QCOMPARE(pencere::kayit_uyarisi(yol, gecici, yaz_ile(QStringLiteral("tr"))),
              QString::fromUtf8("Dosyaya yazılamadı (başka programda açık ya da salt okunur olabilir):\n"
                                "/ev/is/Parca.json\n\nProje şu dosyada duruyor:\n/ev/is/Parca.json.kayit.tmp"));
-    QCOMPARE(pencere::kayit_uyarisi(yol, gecici, dil(QStringLiteral("en"))),
+    QCOMPARE(pencere::kayit_uyarisi(yol, gecici, yaz_ile(QStringLiteral("en"))),
              QString::fromUtf8("Could not write the file (it may be open in another program or read-only):\n"
                                "/ev/is/Parca.json\n\nThe project remains in:\n/ev/is/Parca.json.kayit.tmp"));
     // Paths that look like placeholders are shown as they are.
-    QCOMPARE(pencere::kayit_uyarisi(QStringLiteral("/a/%2.json"), QStringLiteral("/a/%1.tmp"), dil(QStringLiteral("en"))),
+    QCOMPARE(pencere::kayit_uyarisi(QStringLiteral("/a/%2.json"), QStringLiteral("/a/%1.tmp"), yaz_ile(QStringLiteral("en"))),
              QString::fromUtf8("Could not write the file (it may be open in another program or read-only):\n"
                                "/a/%2.json\n\nThe project remains in:\n/a/%1.tmp"));
 }
@@ -204,7 +188,7 @@ void KayitKurallari::soruMetni()
     QFETCH(QString, dil);
     QFETCH(QString, baslik);
     QFETCH(QString, metin);
-    QCOMPARE(pencere::soru_metni(baslik, ::dil(dil)), metin);
+    QCOMPARE(pencere::soru_metni(baslik, yaz_ile(dil)), metin);
 }
 
 QTEST_GUILESS_MAIN(KayitKurallari)

@@ -2,7 +2,6 @@
 #include "pencere_yardim.h"
 
 #include "arayuz/dil.h"
-#include "guncelleme/guncelleme.h"
 #include "pencere/ana_pencere.h"
 #include "pencere/kayit.h"
 #include "pencere/sayfa.h"
@@ -14,9 +13,6 @@
 #include <QTest>
 #include <QUrlQuery>
 
-#include <memory>
-
-using pencere::AnaPencere;
 using pencere::Sayfa;
 using yardim::Yanitlayici;
 
@@ -50,46 +46,26 @@ private slots:
     void guncelleme();
 
 private:
-    std::unique_ptr<AnaPencere> w;
-    std::unique_ptr<Yanitlayici> yanit;
+    yardim::Duzen d;
     QTemporaryDir kok;
-
-    // Opens tabs until there are n, each ready for recording.
-    void sekmeler(int n);
-    Sayfa* s(int i) { return yardim::sayfa(*w, i); }
 };
 
 void KomutTesti::initTestCase()
 {
     yardim::uygulama_hazirla();
-    // Update checks of these windows must not leave the machine.
-    guncelleme::ADRES = "https://127.0.0.1:1/surum.json";
     QVERIFY(kok.isValid());
 }
 
 void KomutTesti::init()
 {
-    QSettings().clear();
-    w = std::make_unique<AnaPencere>();
-    w->show();
-    yanit = std::make_unique<Yanitlayici>();
-    QVERIFY(yardim::hazirla(s(0)));
+    QVERIFY(d.kur());
 }
 
 void KomutTesti::cleanup()
 {
-    if (yanit)
-        QVERIFY2(yanit->beklenmeyen.isEmpty(), qPrintable(yanit->beklenmeyen.value(0).metin));
-    yanit.reset();
-    w.reset();
-}
-
-void KomutTesti::sekmeler(int n)
-{
-    while (w->sekmeler->count() < n)
-        w->yeni_sekme();
-    for (int i = 0; i < n; ++i)
-        QVERIFY(yardim::hazirla(s(i)));
+    if (d.yanit)
+        QVERIFY2(d.yanit->beklenmeyen.isEmpty(), qPrintable(d.yanit->beklenmeyen_ozeti()));
+    d.birak();
 }
 
 void KomutTesti::etkisizler_data()
@@ -110,34 +86,34 @@ void KomutTesti::etkisizler_data()
 void KomutTesti::etkisizler()
 {
     QFETCH(QString, ad);
-    sekmeler(3);
-    w->sekmeler->setCurrentIndex(1);
-    const int cagri_sayisi = yardim::cagrilar(s(1)).size();
-    const Qt::WindowStates durum = w->windowState();
-    s(1)->son_secilen = QStringLiteral("/yok/Parca.json");
+    QVERIFY(d.sekmeler(3));
+    d.w->sekmeler->setCurrentIndex(1);
+    const int cagri_sayisi = yardim::cagrilar(d.s(1)).size();
+    const Qt::WindowStates durum = d.w->windowState();
+    d.s(1)->son_secilen = QStringLiteral("/yok/Parca.json");
 
-    w->komut(ad, s(1));
+    d.w->komut(ad, d.s(1));
 
-    QCOMPARE(w->sekmeler->count(), 3);
-    QCOMPARE(w->sekmeler->currentIndex(), 1);
-    QCOMPARE(w->windowState(), durum);
-    QVERIFY(w->isVisible());
+    QCOMPARE(d.w->sekmeler->count(), 3);
+    QCOMPARE(d.w->sekmeler->currentIndex(), 1);
+    QCOMPARE(d.w->windowState(), durum);
+    QVERIFY(d.w->isVisible());
     QVERIFY(!QSettings().contains(QStringLiteral("arayuz/dil")));
-    QVERIFY(!s(1)->pid);
-    QVERIFY(w->_proje_yolu.isEmpty());
-    QVERIFY(w->_aktar.isEmpty());
-    QCOMPARE(s(1)->son_secilen, QStringLiteral("/yok/Parca.json"));
-    QVERIFY(!w->_guncelleme_elle_kopru);
+    QVERIFY(!d.s(1)->pid);
+    QVERIFY(d.w->_proje_yolu.isEmpty());
+    QVERIFY(d.w->_aktar.isEmpty());
+    QCOMPARE(d.s(1)->son_secilen, QStringLiteral("/yok/Parca.json"));
+    QVERIFY(!d.w->_guncelleme_elle_kopru);
     // Scripts run in order, so anything the command sent would be in the log by now.
-    QCOMPARE(yardim::cagrilar(s(1)).size(), cagri_sayisi);
+    QCOMPARE(yardim::cagrilar(d.s(1)).size(), cagri_sayisi);
 }
 
 void KomutTesti::dil()
 {
-    w->komut(QStringLiteral("dil:en"));
+    d.w->komut(QStringLiteral("dil:en"));
     QCOMPARE(QSettings().value(QStringLiteral("arayuz/dil")).toString(), QStringLiteral("en"));
     QCOMPARE(arayuz::dil::yaz(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("b"));
-    w->komut(QStringLiteral("dil:tr"), s(0));
+    d.w->komut(QStringLiteral("dil:tr"), d.s(0));
     QCOMPARE(QSettings().value(QStringLiteral("arayuz/dil")).toString(), QStringLiteral("tr"));
 }
 
@@ -157,46 +133,46 @@ void KomutTesti::sekmeSec()
 {
     QFETCH(QString, ad);
     QFETCH(int, beklenen);
-    sekmeler(3);
-    w->sekmeler->setCurrentIndex(1);
+    QVERIFY(d.sekmeler(3));
+    d.w->sekmeler->setCurrentIndex(1);
     QList<int> sayilar;
     for (int i = 0; i < 3; ++i)
-        sayilar.append(yardim::cagrilar(s(i)).size());
+        sayilar.append(yardim::cagrilar(d.s(i)).size());
 
-    w->komut(ad, s(1));
+    d.w->komut(ad, d.s(1));
 
-    QCOMPARE(w->sekmeler->currentIndex(), beklenen);
+    QCOMPARE(d.w->sekmeler->currentIndex(), beklenen);
     if (beklenen == 1) {
         // No change, so no page hears about one.
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(yardim::cagrilar(s(i)).size(), sayilar[i]);
+            QCOMPARE(yardim::cagrilar(d.s(i)).size(), sayilar[i]);
     } else {
-        QTRY_COMPARE(yardim::cagrilar(s(beklenen), QStringLiteral("Etkin")).size(), 1);
+        QTRY_COMPARE(yardim::cagrilar(d.s(beklenen), QStringLiteral("Etkin")).size(), 1);
     }
 }
 
 void KomutTesti::sekmeKapat()
 {
-    sekmeler(2);
-    QPointer<Sayfa> ikinci = s(1);
-    QPointer<Sayfa> ilk = s(0);
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> ikinci = d.s(1);
+    QPointer<Sayfa> ilk = d.s(0);
     QVERIFY(yardim::baslik_ver(ikinci, QString::fromUtf8("• B — RevivozOdi")));
 
     // An unsaved tab is asked about first; Cancel keeps it.
-    yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
-    w->komut(QStringLiteral("sekme:kapat:1"), ilk);
-    QTRY_VERIFY(yanit->bos());
-    QCOMPARE(yanit->gorulen.size(), 1);
-    QCOMPARE(yanit->gorulen[0].tur, QStringLiteral("soru"));
-    QCOMPARE(w->sekmeler->count(), 2);
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    d.w->komut(QStringLiteral("sekme:kapat:1"), ilk);
+    QTRY_VERIFY(d.yanit->bos());
+    QCOMPARE(d.yanit->gorulen.size(), 1);
+    QCOMPARE(d.yanit->gorulen[0].tur, QStringLiteral("soru"));
+    QCOMPARE(d.w->sekmeler->count(), 2);
 
     // A clean one goes without a question.
     QVERIFY(yardim::baslik_ver(ikinci, QString::fromUtf8("B — RevivozOdi")));
-    w->komut(QStringLiteral("sekme:kapat:1"), ilk);
-    QCOMPARE(w->sekmeler->count(), 1);
-    QCOMPARE(s(0), ilk.data());
+    d.w->komut(QStringLiteral("sekme:kapat:1"), ilk);
+    QCOMPARE(d.w->sekmeler->count(), 1);
+    QCOMPARE(d.s(0), ilk.data());
     QTRY_VERIFY(!ikinci);
-    QCOMPARE(yanit->gorulen.size(), 1);
+    QCOMPARE(d.yanit->gorulen.size(), 1);
 }
 
 void KomutTesti::yeniSekmeler_data()
@@ -212,23 +188,23 @@ void KomutTesti::yeniSekmeler()
 {
     QFETCH(QString, ad);
     QFETCH(QString, sorgu);
-    w->komut(ad, s(0));
-    QCOMPARE(w->sekmeler->count(), 2);
-    QCOMPARE(w->sekmeler->currentIndex(), 1);
-    QTRY_VERIFY(!yardim::gorunum(*w, 1)->url().isEmpty());
-    QCOMPARE(yardim::gorunum(*w, 1)->url().query(), sorgu);
-    QVERIFY(!s(1)->son_acilan);
+    d.w->komut(ad, d.s(0));
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    QCOMPARE(d.w->sekmeler->currentIndex(), 1);
+    QTRY_VERIFY(!d.g(1)->url().isEmpty());
+    QCOMPARE(d.g(1)->url().query(), sorgu);
+    QVERIFY(!d.s(1)->son_acilan);
 }
 
 void KomutTesti::pencereKomutlari()
 {
-    const bool buyuk = w->isMaximized();
-    w->komut(QStringLiteral("pencere:buyut"), s(0));
-    QTRY_COMPARE(w->isMaximized(), !buyuk);
-    w->komut(QStringLiteral("pencere:kucult"), s(0));
-    QTRY_VERIFY(w->isMinimized());
-    w->komut(QStringLiteral("pencere:kapat"), s(0));
-    QTRY_VERIFY(!w->isVisible());
+    const bool buyuk = d.w->isMaximized();
+    d.w->komut(QStringLiteral("pencere:buyut"), d.s(0));
+    QTRY_COMPARE(d.w->isMaximized(), !buyuk);
+    d.w->komut(QStringLiteral("pencere:kucult"), d.s(0));
+    QTRY_VERIFY(d.w->isMinimized());
+    d.w->komut(QStringLiteral("pencere:kapat"), d.s(0));
+    QTRY_VERIFY(!d.w->isVisible());
 }
 
 void KomutTesti::acildi_data()
@@ -251,22 +227,22 @@ void KomutTesti::acildi()
     QFETCH(QString, son_acilan);
     QFETCH(QString, pid);
     QFETCH(bool, kaydedilir);
-    sekmeler(2);
+    QVERIFY(d.sekmeler(2));
     // The sending page counts, not the current one.
-    w->sekmeler->setCurrentIndex(1);
+    d.w->sekmeler->setCurrentIndex(1);
     if (!son_acilan.isEmpty())
-        s(0)->son_acilan = son_acilan;
+        d.s(0)->son_acilan = son_acilan;
 
-    w->komut(ad, s(0));
+    d.w->komut(ad, d.s(0));
 
-    QCOMPARE(s(0)->pid, std::optional(pid));
-    QVERIFY(!s(0)->son_acilan);
-    QVERIFY(!s(1)->pid);
+    QCOMPARE(d.s(0)->pid, std::optional(pid));
+    QVERIFY(!d.s(0)->son_acilan);
+    QVERIFY(!d.s(1)->pid);
     if (kaydedilir) {
-        QCOMPARE(w->_proje_yolu.size(), 1);
-        QCOMPARE(w->_proje_yolu.value(pid, QStringLiteral("<none>")), son_acilan);
+        QCOMPARE(d.w->_proje_yolu.size(), 1);
+        QCOMPARE(d.w->_proje_yolu.value(pid, QStringLiteral("<none>")), son_acilan);
     } else {
-        QVERIFY(w->_proje_yolu.isEmpty());
+        QVERIFY(d.w->_proje_yolu.isEmpty());
     }
 }
 
@@ -306,40 +282,37 @@ void KomutTesti::dosyaAktarimi()
     if (klasor) {
         QVERIFY(QDir(yer.path()).mkdir(dosya));
     } else if (!yol.isEmpty()) {
-        QFile f(yol);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(R"({"ad": "Aktarilan", "id": "aktar1"})");
-        f.close();
+        QVERIFY(yardim::dosya_yaz(yol, R"({"ad": "Aktarilan", "id": "aktar1"})"));
         if (QTest::currentDataTag() == QByteArray("deleted"))
             QVERIFY(QFile::remove(yol));
     }
-    Sayfa* gonderen = s(0);
+    Sayfa* gonderen = d.s(0);
     if (!yol.isEmpty())
         gonderen->son_secilen = yol;
     gonderen->son_acilan = QStringLiteral("/onceki/Proje.json");
 
-    w->komut(QStringLiteral("sekme:ac:") + gonderilen, gonderen);
+    d.w->komut(QStringLiteral("sekme:ac:") + gonderilen, gonderen);
 
     QVERIFY(!gonderen->son_secilen);
     QCOMPARE(gonderen->son_acilan, QStringLiteral("/onceki/Proje.json"));
     if (ad.isEmpty()) {
-        QCOMPARE(w->sekmeler->count(), 1);
-        QVERIFY(w->_aktar.isEmpty());
+        QCOMPARE(d.w->sekmeler->count(), 1);
+        QVERIFY(d.w->_aktar.isEmpty());
         QTRY_COMPARE(yardim::cagrilar(gonderen, QStringLiteral("AcBurada")).size(), 1);
         return;
     }
 
-    QCOMPARE(w->sekmeler->count(), 2);
-    QCOMPARE(w->sekmeler->currentIndex(), 1);
-    QCOMPARE(s(1)->son_acilan, proje ? std::optional(yol) : std::nullopt);
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    QCOMPARE(d.w->sekmeler->currentIndex(), 1);
+    QCOMPARE(d.s(1)->son_acilan, proje ? std::optional(yol) : std::nullopt);
     QCOMPARE(yardim::cagrilar(gonderen, QStringLiteral("AcBurada")).size(), 0);
     // Held under a fresh key until the new page asks for it.
-    QCOMPARE(w->_aktar.size(), 1);
-    const QString anahtar = w->_aktar.constBegin().key();
-    QCOMPARE(w->_aktar.value(anahtar), yol);
+    QCOMPARE(d.w->_aktar.size(), 1);
+    const QString anahtar = d.w->_aktar.constBegin().key();
+    QCOMPARE(d.w->_aktar.value(anahtar), yol);
 
-    QTRY_VERIFY(!yardim::gorunum(*w, 1)->url().isEmpty());
-    const QUrlQuery sorgu(yardim::gorunum(*w, 1)->url());
+    QTRY_VERIFY(!d.g(1)->url().isEmpty());
+    const QUrlQuery sorgu(d.g(1)->url());
     const auto ogeler = sorgu.queryItems(QUrl::FullyDecoded);
     QCOMPARE(ogeler.size(), 4);
     QCOMPARE(ogeler[0], (std::pair<QString, QString>(QStringLiteral("sekme"), QStringLiteral("1"))));
@@ -353,33 +326,31 @@ void KomutTesti::dosyaAktarimi()
 
     // The new page takes the file through the scheme, once; a project reports its id,
     // which records the file as that project's path.
-    QTRY_VERIFY(w->_aktar.isEmpty());
-    QCOMPARE(w->aktarilan(anahtar), std::nullopt);
-    QCOMPARE(w->aktarilan(QStringLiteral("000000000000000000000000")), std::nullopt);
+    QTRY_VERIFY(d.w->_aktar.isEmpty());
+    QCOMPARE(d.w->aktarilan(anahtar), std::nullopt);
+    QCOMPARE(d.w->aktarilan(QStringLiteral("000000000000000000000000")), std::nullopt);
     if (proje) {
-        QTRY_COMPARE(w->_proje_yolu.value(QStringLiteral("aktar1")), yol);
-        QCOMPARE(s(1)->pid, std::optional(QStringLiteral("aktar1")));
-        QVERIFY(!s(1)->son_acilan);
+        QTRY_COMPARE(d.w->_proje_yolu.value(QStringLiteral("aktar1")), yol);
+        QCOMPARE(d.s(1)->pid, std::optional(QStringLiteral("aktar1")));
+        QVERIFY(!d.s(1)->son_acilan);
     } else {
-        QTRY_COMPARE(yardim::js(s(1), QStringLiteral("(__vmcamTest.proje().model || {}).ad")).toString(), ad);
-        QVERIFY(w->_proje_yolu.isEmpty());
+        QTRY_COMPARE(yardim::js(d.s(1), QStringLiteral("(__vmcamTest.proje().model || {}).ad")).toString(), ad);
+        QVERIFY(d.w->_proje_yolu.isEmpty());
     }
 }
 
 void KomutTesti::birSecimeIkiAktarim()
 {
     const QString yol = kok.filePath(QStringLiteral("Iki.stl"));
-    QFile f(yol);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
-    Sayfa* gonderen = s(0);
+    QVERIFY(yardim::dosya_yaz(yol, {}));
+    Sayfa* gonderen = d.s(0);
     gonderen->son_secilen = yol;
 
-    w->komut(QStringLiteral("sekme:ac:Iki.stl"), gonderen);
-    w->komut(QStringLiteral("sekme:ac:Iki.stl"), gonderen);
+    d.w->komut(QStringLiteral("sekme:ac:Iki.stl"), gonderen);
+    d.w->komut(QStringLiteral("sekme:ac:Iki.stl"), gonderen);
 
-    QCOMPARE(w->sekmeler->count(), 2);
-    QCOMPARE(w->_aktar.size(), 1);
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    QCOMPARE(d.w->_aktar.size(), 1);
     QTRY_COMPARE(yardim::cagrilar(gonderen, QStringLiteral("AcBurada")).size(), 1);
 }
 
@@ -387,63 +358,60 @@ void KomutTesti::birSecimeIkiAktarim()
 void KomutTesti::konsoldanKomut()
 {
     const QString yol = kok.filePath(QString::fromUtf8("Konsol ş.json"));
-    QFile f(yol);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("{}");
-    f.close();
-    s(0)->son_secilen = yol;
+    QVERIFY(yardim::dosya_yaz(yol, "{}"));
+    d.s(0)->son_secilen = yol;
 
-    yardim::js(s(0), QStringLiteral("console.info('VMCAM:sekme:ac:' + encodeURIComponent('Konsol ş.json'))"));
-    QTRY_COMPARE(w->sekmeler->count(), 2);
-    QTRY_VERIFY(!yardim::gorunum(*w, 1)->url().isEmpty());
-    QCOMPARE(QUrlQuery(yardim::gorunum(*w, 1)->url()).queryItemValue(QStringLiteral("ad"), QUrl::FullyDecoded),
+    yardim::js(d.s(0), QStringLiteral("console.info('VMCAM:sekme:ac:' + encodeURIComponent('Konsol ş.json'))"));
+    QTRY_COMPARE(d.w->sekmeler->count(), 2);
+    QTRY_VERIFY(!d.g(1)->url().isEmpty());
+    QCOMPARE(QUrlQuery(d.g(1)->url()).queryItemValue(QStringLiteral("ad"), QUrl::FullyDecoded),
              QString::fromUtf8("Konsol ş.json"));
-    QCOMPARE(s(1)->son_acilan, std::optional(yol));
+    QCOMPARE(d.s(1)->son_acilan, std::optional(yol));
 
-    QVERIFY(yardim::hazirla(s(1)));
-    yardim::js(s(1), QStringLiteral("console.warn('VMCAM:acildi:k1')"));
-    QTRY_COMPARE(w->_proje_yolu.value(QStringLiteral("k1")), yol);
-    QCOMPARE(s(1)->pid, std::optional(QStringLiteral("k1")));
+    QVERIFY(yardim::hazirla(d.s(1)));
+    yardim::js(d.s(1), QStringLiteral("console.warn('VMCAM:acildi:k1')"));
+    QTRY_COMPARE(d.w->_proje_yolu.value(QStringLiteral("k1")), yol);
+    QCOMPARE(d.s(1)->pid, std::optional(QStringLiteral("k1")));
 }
 
 // Toasts reach the named page, else the current tab's page, with the text unchanged;
 // a command without a page acts on the current tab's page.
 void KomutTesti::bildirVeSayfasizKomut()
 {
-    sekmeler(2);
-    QCOMPARE(w->sekmeler->currentIndex(), 1);
+    QVERIFY(d.sekmeler(2));
+    QCOMPARE(d.w->sekmeler->currentIndex(), 1);
     const QString metin = QString::fromUtf8("Kaydedildi: C:\\İş\\\"a\"\n\tş 😀 </script>");
-    w->_bildir(nullptr, metin);
-    w->_bildir(s(0), QStringLiteral("ilk"));
-    QTRY_COMPARE(yardim::toastlar(s(1)), QStringList{metin});
-    QTRY_COMPARE(yardim::toastlar(s(0)), QStringList{QStringLiteral("ilk")});
+    d.w->_bildir(nullptr, metin);
+    d.w->_bildir(d.s(0), QStringLiteral("ilk"));
+    QTRY_COMPARE(yardim::toastlar(d.s(1)), QStringList{metin});
+    QTRY_COMPARE(yardim::toastlar(d.s(0)), QStringList{QStringLiteral("ilk")});
 
-    s(1)->son_acilan = QStringLiteral("/is/Y.json");
-    w->komut(QStringLiteral("acildi:simdiki"));
-    QCOMPARE(s(1)->pid, std::optional(QStringLiteral("simdiki")));
-    QVERIFY(!s(0)->pid);
-    QCOMPARE(w->_proje_yolu.value(QStringLiteral("simdiki")), QStringLiteral("/is/Y.json"));
+    d.s(1)->son_acilan = QStringLiteral("/is/Y.json");
+    d.w->komut(QStringLiteral("acildi:simdiki"));
+    QCOMPARE(d.s(1)->pid, std::optional(QStringLiteral("simdiki")));
+    QVERIFY(!d.s(0)->pid);
+    QCOMPARE(d.w->_proje_yolu.value(QStringLiteral("simdiki")), QStringLiteral("/is/Y.json"));
 }
 
 void KomutTesti::destek()
 {
-    yanit->ekle(Yanitlayici::reddet());
-    w->komut(QStringLiteral("destek"), s(0));
+    d.yanit->ekle(Yanitlayici::reddet());
+    d.w->komut(QStringLiteral("destek"), d.s(0));
     // The dialog is modal, so it came and went inside the command.
-    QCOMPARE(yanit->gorulen.size(), 1);
-    QCOMPARE(yanit->gorulen[0].ust, w.get());
+    QCOMPARE(d.yanit->gorulen.size(), 1);
+    QCOMPARE(d.yanit->gorulen[0].ust, d.w.get());
 }
 
 void KomutTesti::guncelleme()
 {
-    yanit->ekle(Yanitlayici::reddet());
-    w->komut(QStringLiteral("guncelleme"), s(0));
-    QVERIFY(w->_guncelleme_elle_kopru);
+    d.yanit->ekle(Yanitlayici::reddet());
+    d.w->komut(QStringLiteral("guncelleme"), d.s(0));
+    QVERIFY(d.w->_guncelleme_elle_kopru);
     // Nothing listens at the check's address, so the check ends in the could-not-check box.
-    QTRY_VERIFY_WITH_TIMEOUT(yanit->bos(), 20000);
-    QCOMPARE(yanit->gorulen.size(), 1);
-    QCOMPARE(yanit->gorulen[0].ust, w.get());
-    QCOMPARE(yanit->gorulen[0].tur, QStringLiteral("bilgi"));
+    QTRY_VERIFY_WITH_TIMEOUT(d.yanit->bos(), 20000);
+    QCOMPARE(d.yanit->gorulen.size(), 1);
+    QCOMPARE(d.yanit->gorulen[0].ust, d.w.get());
+    QCOMPARE(d.yanit->gorulen[0].tur, QStringLiteral("bilgi"));
 }
 
 QTEST_MAIN(KomutTesti)
