@@ -1,6 +1,7 @@
 // The error log's records, the failure text, and the guard that every Qt handler runs
 // through.
 #include "baslat.h"
+#include "yardim.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,12 +17,6 @@ namespace {
 struct OzelHata : std::exception {
     const char* what() const noexcept override { return "\xc3\xb6zel durum"; }
 };
-
-QByteArray oku(const QString& yol)
-{
-    QFile f(yol);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<okunamadi>");
-}
 
 } // namespace
 
@@ -84,7 +79,7 @@ private slots:
         const QDateTime sonra = QDateTime::currentDateTime();
 
         // Flushed at once: another reader sees the record while the log stays open.
-        const QByteArray bayt = oku(kayit);
+        const QByteArray bayt = yardim::oku(kayit);
         static const QRegularExpression DAMGA(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2},\\d{3}"));
         const QRegularExpressionMatch m = DAMGA.match(QString::fromLatin1(bayt.left(23)));
         QVERIFY2(m.hasMatch(), bayt.constData());
@@ -101,9 +96,9 @@ private slots:
         // Qt's own diagnostics are not the program's records.
         qWarning("qt uyarisi");
         qCritical("qt hatasi");
-        QCOMPARE(oku(kayit), QByteArray());
+        QCOMPARE(yardim::oku(kayit), QByteArray());
         baslat::gunluk_yaz(baslat::Seviye::WARNING, QStringLiteral("uyari"));
-        QVERIFY(oku(kayit).endsWith(" WARNING uyari\r\n"));
+        QVERIFY(yardim::oku(kayit).endsWith(" WARNING uyari\r\n"));
     }
 
     // Appended to what is there, without a byte-order mark, one record after the other.
@@ -122,7 +117,7 @@ private slots:
         QVERIFY(baslat::gunluk_ac(kayit));
         baslat::gunluk_yaz(baslat::Seviye::CRITICAL, QStringLiteral("ucuncu"));
 
-        const QList<QByteArray> satirlar = oku(kayit).split('\n');
+        const QList<QByteArray> satirlar = yardim::oku(kayit).split('\n');
         QCOMPARE(satirlar.size(), 5);
         QCOMPARE(satirlar[0], QByteArray("onceki satir\r"));
         QVERIFY(satirlar[1].endsWith(" ERROR \xc5\x9f\r"));
@@ -189,7 +184,7 @@ private slots:
         QVERIFY(calisti);
         baslat::koru("Deneme::bos", []() { throw 5; });
 
-        const QString metin = QString::fromUtf8(oku(kayit));
+        const QString metin = QString::fromUtf8(yardim::oku(kayit));
         const QStringList kayitlar = metin.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(kayitlar.size(), 3);
         QVERIFY2(kayitlar[0].contains(QStringLiteral(" ERROR Konum: Deneme::sayi\r\nstd::runtime_error: sayi yok")),

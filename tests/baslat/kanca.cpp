@@ -1,11 +1,9 @@
 // A failure thrown inside a handler that the event loop calls reaches the error hook: it
 // is logged, written to the error stream, shown in the error dialog, and the program
 // keeps running.
-#include "../pencere/motor.h"
+#include "pencere_yardim.h"
 
 #include "destek.h"
-
-#include <QTemporaryFile>
 
 #include <cstdio>
 #include <stdexcept>
@@ -39,10 +37,7 @@ private:
 
 QString oku(const QString& yol, qint64 nereden = 0)
 {
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(nereden))
-        return QStringLiteral("<okunamadi>");
-    return QString::fromUtf8(f.readAll());
+    return QString::fromUtf8(yardim::oku(yol, nereden));
 }
 
 } // namespace
@@ -64,7 +59,7 @@ private slots:
     {
         const qint64 once = QFileInfo(kayit).size();
         const QString akis = QDir::temp().filePath(QStringLiteral("stderr.txt"));
-        motor::DiyalogKapatici kapatici;
+        yardim::Yanitlayici kapatici(yardim::Yanitlayici::reddet());
         bool sonraki_calisti = false;
         {
             HataAkisi yonlendir(akis);
@@ -74,7 +69,7 @@ private slots:
             });
             QTimer::singleShot(10, &baglam, [&] { sonraki_calisti = true; });
             QTRY_VERIFY(sonraki_calisti);
-            QTRY_COMPARE(kapatici.metinler.size(), 1);
+            QTRY_COMPARE(kapatici.gorulen.size(), 1);
         }
         const QString metin = QString::fromUtf8("Konum: Deneme::zamanlayici\nstd::runtime_error: dönüş yok\n");
 
@@ -88,8 +83,8 @@ private slots:
         QVERIFY2(oku(akis).contains(metin), qPrintable(oku(akis)));
 
         // The dialog shows the kind and message.
-        QVERIFY2(kapatici.metinler.first().contains(QString::fromUtf8("std::runtime_error: dönüş yok")),
-                 qPrintable(kapatici.metinler.first()));
+        QVERIFY2(kapatici.gorulen.first().yazilar.contains(QString::fromUtf8("std::runtime_error: dönüş yok")),
+                 qPrintable(kapatici.gorulen.first().yazilar));
 
         // The event loop goes on.
         bool yine = false;

@@ -5,7 +5,7 @@
 //   ikon         ikon.ico in the program folder becomes every window's icon
 //   ikon_klasor  a folder named ikon.ico is no icon, and start-up goes on
 //   hata         a failure while creating the window: hook, dialog, result 1
-#include "../pencere/motor.h"
+#include "pencere_yardim.h"
 
 #include "arayuz/dil.h"
 #include "destek.h"
@@ -88,20 +88,16 @@ private slots:
 // Runs inside QApplication's constructor: everything here waits for the event loop.
 static void uygulama_kuruldu()
 {
-    auto* bekci = new QTimer(QCoreApplication::instance());
-    bekci->setInterval(20);
-    QObject::connect(bekci, &QTimer::timeout, bekci, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            diyaloglar << d->property("detailedText").toString();
-            d->reject();
-        }
+    auto* yanit = new yardim::Yanitlayici([](QWidget* d) {
+        diyaloglar << d->property("detailedText").toString();
+        yardim::Yanitlayici::reddet()(d);
     });
-    bekci->start();
+    yanit->setParent(QCoreApplication::instance());
     if (kip == "hata")
         return;
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         if (auto* w = ana_pencere())
-            motor::guncellemeyi_durdur(w);
+            yardim::guncellemeyi_durdur(w);
         char ad[] = "baslat_main";
         char* argv[] = {ad, nullptr};
         Inceleme inceleme;
@@ -127,7 +123,7 @@ int main(int argc, char** argv)
     // The program folder is this test's folder; give it a web/ and, for some runs, an icon.
     klasor = gecici.path();
     baslat::klasor_ayarla(klasor);
-    motor::dosya_yaz(QDir(klasor).filePath(QStringLiteral("web/RevivozOdi.html")), "<title>x</title>");
+    yardim::dosya_yaz(QDir(klasor).filePath(QStringLiteral("web/RevivozOdi.html")), "<title>x</title>");
     if (kip == "ikon") {
         QImage resim(32, 32, QImage::Format_ARGB32);
         resim.fill(Qt::red);
@@ -148,7 +144,7 @@ int main(int argc, char** argv)
     if (kip == "hata") {
         // The profile folder cannot be made under a file: creating the window fails.
         const QString dosya = QDir(klasor).filePath(QStringLiteral("appdata"));
-        motor::dosya_yaz(dosya, "x");
+        yardim::dosya_yaz(dosya, "x");
         qputenv("APPDATA", dosya.toUtf8());
     }
 

@@ -1,10 +1,13 @@
 // The app:// scheme through the real engine: a page of the test's own web folder asks
 // for files with XMLHttpRequest (the page's fetch API refuses custom schemes in Qt 6.4)
 // and by navigation, which shows how a request failed.
-#include "../pencere/motor.h"
+#include "pencere_yardim.h"
 
 #include "destek.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -36,9 +39,8 @@ class IsleyiciMotor : public QObject {
     QJsonArray iste(const QString& adres)
     {
         bool zaman_asimi = false;
-        const QString betik = QString::fromLatin1(ISTEK).arg(QString::fromLatin1(
-            QJsonDocument(QJsonArray{adres}).toJson(QJsonDocument::Compact).chopped(1).mid(1)));
-        const QVariant sonuc = motor::calistir(w->sayfa(), betik, &zaman_asimi);
+        const QString betik = QString::fromLatin1(ISTEK).arg(yardim::js_dize(adres));
+        const QVariant sonuc = yardim::js(w->sayfa(), betik, &zaman_asimi);
         if (zaman_asimi)
             return QJsonArray{QStringLiteral("zaman asimi")};
         return QJsonDocument::fromJson(sonuc.toString().toUtf8()).array();
@@ -100,10 +102,10 @@ private slots:
             {"disari/proje.html", "<b>aktarilan</b>"},
         };
         for (const auto& [ad, icerik] : dosyalar)
-            QVERIFY2(motor::dosya_yaz(yol(ad), icerik), qPrintable(ad));
+            QVERIFY2(yardim::dosya_yaz(yol(ad), icerik), qPrintable(ad));
 
         w = std::make_unique<pencere::AnaPencere>();
-        QVERIFY(motor::guncellemeyi_durdur(w.get()));
+        QVERIFY(yardim::guncellemeyi_durdur(w.get()));
         QSignalSpy yuklendi(w->sayfa(), &QWebEnginePage::loadFinished);
         QVERIFY(yuklendi.wait(20000));
         QCOMPARE(yuklendi.first().first().toBool(), true);
@@ -216,9 +218,9 @@ private slots:
         QFile kayit(destek::HATA_KAYDI());
         const qint64 onceki = QFileInfo(kayit).size();
 
-        motor::DiyalogKapatici kapatici;
+        yardim::Yanitlayici kapatici(yardim::Yanitlayici::reddet());
         QCOMPARE(gez(QUrl(QStringLiteral("app://vmcam/bozuk.txt"))), QStringLiteral("net::ERR_FAILED"));
-        QCOMPARE(kapatici.metinler.size(), 1);
+        QCOMPARE(kapatici.gorulen.size(), 1);
 
         QVERIFY(kayit.open(QIODevice::ReadOnly));
         QVERIFY(kayit.seek(onceki));

@@ -1,9 +1,13 @@
 // The real main window on the real engine: its set-up, the tab addresses, tab texts and
 // the tab list that the pages receive, cycling and removal, and the window state.
-#include "motor.h"
+#include "pencere_yardim.h"
 
 #include "arayuz/dil.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -53,11 +57,6 @@ QJsonArray pencere_cagrisi(bool buyuk)
     return QJsonArray{QStringLiteral("pencere"), QJsonObject{{QStringLiteral("buyuk"), buyuk}}};
 }
 
-QWebEngineView* gorunum(AnaPencere& w, int i)
-{
-    return qobject_cast<QWebEngineView*>(w.sekmeler->widget(i));
-}
-
 } // namespace
 
 class PencereMotor : public QObject {
@@ -85,13 +84,13 @@ class PencereMotor : public QObject {
 
     bool yuklu(Sayfa* s)
     {
-        return QTest::qWaitFor([&] { return yuklenme.value(s) > 0; }, 20000);
+        return yardim::bekle([&] { return yuklenme.value(s) > 0; }, 20000);
     }
 
     // Loaded, and its title has reached the tab.
     bool hazir(Sayfa* s)
     {
-        return QTest::qWaitFor(
+        return yardim::bekle(
             [&] {
                 const int i = int(w->sayfalar().indexOf(s));
                 return yuklenme.value(s) > 0 && i >= 0 && w->sekmeler->tabText(i) == u"Deneme";
@@ -110,11 +109,11 @@ class PencereMotor : public QObject {
 
     QJsonArray kayit(QWebEnginePage* s)
     {
-        return QJsonDocument::fromJson(motor::calistir(s, QStringLiteral("JSON.stringify(window.__kayit)")).toString().toUtf8())
+        return QJsonDocument::fromJson(yardim::js(s, QStringLiteral("JSON.stringify(window.__kayit)")).toString().toUtf8())
             .array();
     }
 
-    void kayit_sil(QWebEnginePage* s) { motor::calistir(s, QStringLiteral("window.__kayit = []; 0")); }
+    void kayit_sil(QWebEnginePage* s) { yardim::js(s, QStringLiteral("window.__kayit = []; 0")); }
 
     QJsonArray pencere_kayitlari(QWebEnginePage* s)
     {
@@ -161,7 +160,7 @@ private slots:
     {
         QVERIFY(kok.isValid());
         baslat::klasor_ayarla(kok.path());
-        QVERIFY(motor::dosya_yaz(kok.filePath(QStringLiteral("web/RevivozOdi.html")), SAYFA));
+        QVERIFY(yardim::dosya_yaz(kok.filePath(QStringLiteral("web/RevivozOdi.html")), SAYFA));
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), EKRAN);
     }
 
@@ -180,7 +179,7 @@ private slots:
         w.reset();
         yuklenme.clear();
         w = std::make_unique<AnaPencere>();
-        QVERIFY(motor::guncellemeyi_durdur(w.get()));
+        QVERIFY(yardim::guncellemeyi_durdur(w.get()));
         izle(w->sayfa());
         paylasan = PAYLASILAN.contains(islev) ? islev : QByteArray();
     }
@@ -250,13 +249,13 @@ private slots:
     void yerel_depo_kalici()
     {
         QVERIFY(hazir(w->sayfa()));
-        QCOMPARE(motor::calistir(w->sayfa(), QStringLiteral("localStorage.setItem('proje', 'şaft'); 1")).toInt(), 1);
+        QCOMPARE(yardim::js(w->sayfa(), QStringLiteral("localStorage.setItem('proje', 'şaft'); 1")).toInt(), 1);
         w.reset();
         w = std::make_unique<AnaPencere>();
-        QVERIFY(motor::guncellemeyi_durdur(w.get()));
+        QVERIFY(yardim::guncellemeyi_durdur(w.get()));
         izle(w->sayfa());
         QVERIFY(hazir(w->sayfa()));
-        QCOMPARE(motor::calistir(w->sayfa(), QStringLiteral("localStorage.getItem('proje')")).toString(),
+        QCOMPARE(yardim::js(w->sayfa(), QStringLiteral("localStorage.getItem('proje')")).toString(),
                  QString::fromUtf8("şaft"));
     }
 
@@ -264,7 +263,7 @@ private slots:
     {
         w.reset();
         const QString dosya = kok.filePath(QStringLiteral("appdata-bir-dosya"));
-        QVERIFY(motor::dosya_yaz(dosya, "x"));
+        QVERIFY(yardim::dosya_yaz(dosya, "x"));
         const QByteArray eski = qgetenv("APPDATA");
         qputenv("APPDATA", dosya.toUtf8());
         bool atti = false;
@@ -424,7 +423,7 @@ private slots:
             w->_proje_yolu.insert(bilinen.section(u'=', 0, 0), bilinen.section(u'=', 1));
         kayit_sil(s);
 
-        w->_baslik(gorunum(*w, 0), baslik);
+        w->_baslik(yardim::gorunum(*w, 0), baslik);
         QCOMPARE(w->sekmeler->tabText(0), ad);
         QCOMPARE(w->sekmeler->tabToolTip(0), ipucu);
         QCOMPARE(w->windowTitle(), ad + SON_EK);
@@ -444,7 +443,7 @@ private slots:
         kayit_sil(ilk);
         kayit_sil(ikinci);
 
-        motor::calistir(ilk, QString::fromUtf8("document.title = '• Şaft \U0001F600 — RevivozOdi'; 0"));
+        yardim::js(ilk, QString::fromUtf8("document.title = '• Şaft \U0001F600 — RevivozOdi'; 0"));
         const QString ad = QString::fromUtf8("• Şaft \U0001F600");
         QTRY_COMPARE(w->sekmeler->tabText(0), ad);
         const QString ipucu = QString::fromUtf8("Şaft \U0001F600\nKaydedilmemiş değişiklikler var");
@@ -524,13 +523,13 @@ private slots:
 
     void son_sekmeyi_sil()
     {
-        QPointer<QWebEngineView> eski_gorunum = gorunum(*w, 0);
+        QPointer<QWebEngineView> eski_gorunum = yardim::gorunum(*w, 0);
         QPointer<QWebEnginePage> eski_sayfa = w->sayfa();
         w->_sekmeyi_sil(eski_gorunum);
 
         QCOMPARE(w->sekmeler->count(), 1);
         QCOMPARE(w->sekmeler->currentIndex(), 0);
-        QVERIFY(gorunum(*w, 0) != eski_gorunum);
+        QVERIFY(yardim::gorunum(*w, 0) != eski_gorunum);
         QCOMPARE(w->sekmeler->tabText(0), QStringLiteral("Yeni proje"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Yeni proje") + SON_EK);
         QCOMPARE(w->sayfa()->requestedUrl().toString(QUrl::FullyEncoded),
@@ -566,7 +565,7 @@ private slots:
         for (Sayfa* s : once)
             kayit_sil(s);
 
-        w->_sekmeyi_sil(gorunum(*w, silinen));
+        w->_sekmeyi_sil(yardim::gorunum(*w, silinen));
         QList<Sayfa*> kalan = once;
         kalan.removeAt(silinen);
         QCOMPARE(w->sayfalar(), kalan);
@@ -666,13 +665,12 @@ int main(int argc, char** argv)
                                  .arg(EKRAN.width())
                                  .arg(EKRAN.height())
                                  .toUtf8();
-    if (!motor::dosya_yaz(ayar, ekran))
+    if (!yardim::dosya_yaz(ayar, ekran))
         return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + ayar.toUtf8());
-    pencere::sema_kaydet();
+    yardim::sema_hazirla();
     QApplication uygulama(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("RevivozOdi"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    yardim::adlari_ver();
     PencereMotor test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,11 +1,13 @@
 // The tab page: console messages turned into commands (and nothing else let through),
 // the open dialog with its remembered folder, and the unsaved-changes test.
-#include "motor.h"
+#include "pencere_yardim.h"
 
 #include "arayuz/dil.h"
 
 #include <QFileDialog>
-#include <QLineEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -35,13 +37,6 @@ void gunluk_isleyici(QtMsgType tur, const QMessageLogContext& baglam, const QStr
         onceki_isleyici(tur, baglam, mesaj);
 }
 
-struct Gorulen {
-    QString klasor;
-    QString baslik;
-    QStringList suzgecler;
-    QFileDialog::FileMode kip = QFileDialog::AnyFile;
-};
-
 } // namespace
 
 class PencereSayfa : public QObject {
@@ -54,7 +49,7 @@ class PencereSayfa : public QObject {
 
     bool yuklu(QWebEnginePage* s)
     {
-        return QTest::qWaitFor([&] { return motor::calistir(s, QStringLiteral("!!window.__kayit")).toBool(); }, 20000);
+        return yardim::bekle([&] { return yardim::js(s, QStringLiteral("!!window.__kayit")).toBool(); }, 20000);
     }
 
     QStringList eylemler() const
@@ -67,42 +62,14 @@ class PencereSayfa : public QObject {
 
     // Answers the open dialog that chooseFiles shows: picks `secilecek` (nothing picked
     // means cancel) and keeps what the dialog was opened with.
-    QStringList sec(Sayfa* s, QWebEnginePage::FileSelectionMode kip, const QStringList& secilecek, Gorulen* gorulen)
+    QStringList sec(Sayfa* s, QWebEnginePage::FileSelectionMode kip, const QStringList& secilecek,
+                    yardim::Gorulen* gorulen)
     {
-        QTimer zamanlayici;
-        zamanlayici.setInterval(20);
-        int deneme = 0;
-        connect(&zamanlayici, &QTimer::timeout, this, [&] {
-            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            if (++deneme > 250) {
-                d->reject(); // never leave the test hanging in the dialog
-                return;
-            }
-            gorulen->klasor = d->directory().absolutePath();
-            gorulen->baslik = d->windowTitle();
-            gorulen->suzgecler = d->nameFilters();
-            gorulen->kip = d->fileMode();
-            if (secilecek.isEmpty()) {
-                zamanlayici.stop();
-                d->reject();
-                return;
-            }
-            // Typed into the name field, as a user would: the folder view fills in later.
-            d->setDirectory(QFileInfo(secilecek.first()).absolutePath());
-            QStringList adlar;
-            for (const QString& f : secilecek)
-                adlar << u'"' + QFileInfo(f).fileName() + u'"';
-            auto* ad = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!ad)
-                return;
-            zamanlayici.stop();
-            ad->setText(secilecek.size() == 1 ? QFileInfo(secilecek.first()).fileName() : adlar.join(u' '));
-            static_cast<QDialog*>(d)->accept();
-        });
-        zamanlayici.start();
-        return s->chooseFiles(kip, {}, {});
+        yardim::Yanitlayici yanit;
+        yanit.ekle(yardim::Yanitlayici::dosya(secilecek));
+        const QStringList sonuc = s->chooseFiles(kip, {}, {});
+        *gorulen = yanit.gorulen.value(0);
+        return sonuc;
     }
 
 private slots:
@@ -110,12 +77,12 @@ private slots:
     {
         QVERIFY(kok.isValid());
         baslat::klasor_ayarla(kok.path());
-        QVERIFY(motor::dosya_yaz(yol(QStringLiteral("web/RevivozOdi.html")), SAYFA));
+        QVERIFY(yardim::dosya_yaz(yol(QStringLiteral("web/RevivozOdi.html")), SAYFA));
         for (const char* ad : {"parcalar/mil.step", "parcalar/proje.JSON", "parcalar/b.json", "diger/c.stl"})
-            QVERIFY(motor::dosya_yaz(yol(QString::fromLatin1(ad)), "x"));
+            QVERIFY(yardim::dosya_yaz(yol(QString::fromLatin1(ad)), "x"));
         QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
         w = std::make_unique<AnaPencere>();
-        QVERIFY(motor::guncellemeyi_durdur(w.get()));
+        QVERIFY(yardim::guncellemeyi_durdur(w.get()));
         QVERIFY(yuklu(w->sayfa()));
     }
 
@@ -154,10 +121,7 @@ private slots:
         QFETCH(bool, kirli);
         Sayfa* s = w->sayfa();
         s->kaydedildi_kapat = kaydedildi_kapat;
-        motor::calistir(s, QStringLiteral("document.title = %1; 0")
-                               .arg(QString::fromUtf8(QJsonDocument(QJsonArray{baslik}).toJson(QJsonDocument::Compact))
-                                        .chopped(1)
-                                        .mid(1)));
+        yardim::js(s, QStringLiteral("document.title = %1; 0").arg(yardim::js_dize(baslik)));
         QTRY_COMPARE(s->title(), baslik);
         QCOMPARE(s->kirli(), kirli);
         s->kaydedildi_kapat = false;
@@ -168,20 +132,20 @@ private slots:
     void konsol_komutu()
     {
         Sayfa* s = w->sayfa();
-        motor::calistir(s, QStringLiteral("document.title = 'Deneme'; 0"));
+        yardim::js(s, QStringLiteral("document.title = 'Deneme'; 0"));
         QTRY_COMPARE(w->sekmeler->tabText(0), QStringLiteral("Deneme"));
-        motor::calistir(s, QStringLiteral("window.__kayit = []; console.info('VMCAM:sekme:arti'); 0"));
+        yardim::js(s, QStringLiteral("window.__kayit = []; console.info('VMCAM:sekme:arti'); 0"));
         QTRY_COMPARE(w->sekmeler->count(), 2);
         const QJsonArray liste{QJsonObject{{"ad", "Deneme"}, {"ipucu", "Deneme"}},
                                QJsonObject{{"ad", "Yeni proje"}, {"ipucu", ""}}};
         const QJsonValue beklenen = QJsonArray{QStringLiteral("sekmeler"), liste, 1};
         QTRY_VERIFY(
-            QJsonDocument::fromJson(motor::calistir(s, QStringLiteral("JSON.stringify(window.__kayit)")).toString().toUtf8())
+            QJsonDocument::fromJson(yardim::js(s, QStringLiteral("JSON.stringify(window.__kayit)")).toString().toUtf8())
                 .array()
                 .contains(beklenen));
 
         // Two commands of one turn run in their order; the level does not matter.
-        motor::calistir(s, QStringLiteral("console.warn('VMCAM:sekme:yeni'); console.error('VMCAM:sekme:ornek'); "
+        yardim::js(s, QStringLiteral("console.warn('VMCAM:sekme:yeni'); console.error('VMCAM:sekme:ornek'); "
                                           "console.log('VMCAM:sekme:arti'); 0"));
         QTRY_COMPARE(w->sekmeler->count(), 5);
         QCOMPARE(eylemler(), (QStringList{"", "sekme=1", "sekme=1&eylem=yeni", "sekme=1&eylem=ornek", "sekme=1"}));
@@ -190,10 +154,10 @@ private slots:
     void komut_olmayan_mesajlar()
     {
         Sayfa* s = w->sayfa();
-        motor::calistir(s, QStringLiteral("console.info('vmcam:sekme:arti'); console.info(' VMCAM:sekme:arti'); "
+        yardim::js(s, QStringLiteral("console.info('vmcam:sekme:arti'); console.info(' VMCAM:sekme:arti'); "
                                           "console.info('VMCAMsekme:arti'); console.error('sekme:arti'); 0"));
         // A command written after them is carried out, so they were received and dropped.
-        motor::calistir(s, QStringLiteral("console.info('VMCAM:sekme:yeni'); 0"));
+        yardim::js(s, QStringLiteral("console.info('VMCAM:sekme:yeni'); 0"));
         QTRY_COMPARE(w->sekmeler->count(), 2);
         QTest::qWait(100);
         QCOMPARE(eylemler(), (QStringList{"", "sekme=1&eylem=yeni"}));
@@ -205,13 +169,13 @@ private slots:
     {
         js_gunlugu.clear();
         onceki_isleyici = qInstallMessageHandler(gunluk_isleyici);
-        motor::calistir(w->sayfa(), QStringLiteral("console.error('sekme hatasi'); console.warn('sekme uyarisi'); "
+        yardim::js(w->sayfa(), QStringLiteral("console.error('sekme hatasi'); console.warn('sekme uyarisi'); "
                                                    "console.error('VMCAM:bilinmeyen'); 0"));
         QWebEnginePage duz(w->profil);
         QSignalSpy bitti(&duz, &QWebEnginePage::loadFinished);
         duz.setHtml(QStringLiteral("<script>console.error('duz sayfa');</script>"));
         QVERIFY(bitti.wait(20000));
-        const bool duz_geldi = QTest::qWaitFor([] { return js_gunlugu.contains(QStringLiteral("duz sayfa")); }, 10000);
+        const bool duz_geldi = yardim::bekle([] { return js_gunlugu.contains(QStringLiteral("duz sayfa")); }, 10000);
         qInstallMessageHandler(onceki_isleyici);
         QVERIFY2(duz_geldi, qPrintable(js_gunlugu.join(u'|')));
         QCOMPARE(js_gunlugu, QStringList{QStringLiteral("duz sayfa")});
@@ -237,13 +201,13 @@ private slots:
     void ac_diyalogu_tek_dosya()
     {
         Sayfa* s = w->sayfa();
-        Gorulen g;
+        yardim::Gorulen g;
         const QString secilen = yol(QStringLiteral("parcalar/proje.JSON"));
         const QStringList sonuc = sec(s, QWebEnginePage::FileSelectOpen, {secilen}, &g);
         QCOMPARE(sonuc, QStringList{secilen});
         QCOMPARE(g.klasor, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         QCOMPARE(g.baslik, QString::fromUtf8("Aç"));
-        QCOMPARE(g.suzgecler, (QStringList{QStringLiteral("Desteklenen dosyalar (*.step *.stp *.igs *.iges *.stl *.json)"),
+        QCOMPARE(g.filtreler, (QStringList{QStringLiteral("Desteklenen dosyalar (*.step *.stp *.igs *.iges *.stl *.json)"),
                                            QString::fromUtf8("Bütün dosyalar (*.*)")}));
         QCOMPARE(g.kip, QFileDialog::ExistingFile);
         QCOMPARE(s->son_secilen, std::optional(secilen));
@@ -262,10 +226,10 @@ private slots:
     void ac_diyalogu_ingilizce()
     {
         QSettings().setValue(QLatin1String(arayuz::dil::PREFERENCE), QStringLiteral("en"));
-        Gorulen g;
+        yardim::Gorulen g;
         sec(w->sayfa(), QWebEnginePage::FileSelectOpen, {}, &g);
         QCOMPARE(g.baslik, QStringLiteral("Open"));
-        QCOMPARE(g.suzgecler, (QStringList{QStringLiteral("Supported files (*.step *.stp *.igs *.iges *.stl *.json)"),
+        QCOMPARE(g.filtreler, (QStringList{QStringLiteral("Supported files (*.step *.stp *.igs *.iges *.stl *.json)"),
                                            QStringLiteral("All files (*.*)")}));
     }
 
@@ -276,7 +240,7 @@ private slots:
         QSettings().setValue(QStringLiteral("klasor/ac"), yol(QStringLiteral("diger")));
         s->son_secilen = QStringLiteral("/eski/secim.json");
         s->son_acilan = QStringLiteral("/eski/secim.json");
-        Gorulen g;
+        yardim::Gorulen g;
         QCOMPARE(sec(s, QWebEnginePage::FileSelectOpen, {}, &g), QStringList());
         QCOMPARE(g.klasor, yol(QStringLiteral("diger")));
         QCOMPARE(s->son_secilen, std::nullopt);
@@ -287,7 +251,7 @@ private slots:
     void ac_diyalogu_coklu()
     {
         Sayfa* s = w->sayfa();
-        Gorulen g;
+        yardim::Gorulen g;
         const QStringList iki = {yol(QStringLiteral("parcalar/b.json")), yol(QStringLiteral("parcalar/mil.step"))};
         const QStringList sonuc = sec(s, QWebEnginePage::FileSelectOpenMultiple, iki, &g);
         QCOMPARE(g.kip, QFileDialog::ExistingFiles);
