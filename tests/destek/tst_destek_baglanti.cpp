@@ -2,9 +2,9 @@
 #include "baslat.h"
 #include "destek.h"
 #include "surum.h"
+#include "yardim.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,13 +34,6 @@ bool duz_ascii(const QString& link)
         if (c.unicode() <= 0x20 || c.unicode() >= 0x7f)
             return false;
     return true;
-}
-
-bool dosya_yap(const QString& yol)
-{
-    QDir().mkpath(QFileInfo(yol).absolutePath());
-    QFile f(yol);
-    return f.open(QIODevice::WriteOnly) && f.write("%PDF") == 4;
 }
 
 } // namespace
@@ -188,12 +181,12 @@ private slots:
 
         const QTemporaryDir d;
         const QString ad = u"/RevivozOdi_Kullanim_Kitapcigi.pdf"_s;
-        QVERIFY(dosya_yap(d.filePath(u"a/Kitapcik"_s + ad)));
-        QVERIFY(dosya_yap(d.filePath(u"b/kitapcik"_s + ad)));
+        QVERIFY(yardim::dosya_yaz(d.filePath(u"a/Kitapcik"_s + ad), "%PDF"));
+        QVERIFY(yardim::dosya_yaz(d.filePath(u"b/kitapcik"_s + ad), "%PDF"));
         QVERIFY(QDir().mkpath(d.filePath(u"c/Kitapcik"_s + ad)));
         QVERIFY(QDir().mkpath(d.filePath(u"d/Kitapcik"_s)));
-        QVERIFY(dosya_yap(d.filePath(u"e/Kitapcik"_s + ad)));
-        QVERIFY(dosya_yap(d.filePath(u"e/kitapcik"_s + ad)));
+        QVERIFY(yardim::dosya_yaz(d.filePath(u"e/Kitapcik"_s + ad), "%PDF"));
+        QVERIFY(yardim::dosya_yaz(d.filePath(u"e/kitapcik"_s + ad), "%PDF"));
 
         QStringList tam;
         for (const QString& t : tabanlar)
@@ -209,11 +202,11 @@ private slots:
         baslat::klasor_ayarla(d.filePath(u"program/bin"_s));
         QVERIFY(!destek::kitapcik_yolu(u"tr"_s));
 
-        QVERIFY(dosya_yap(d.filePath(u"program/kitapcik"_s + ad)));
+        QVERIFY(yardim::dosya_yaz(d.filePath(u"program/kitapcik"_s + ad), "%PDF"));
         QCOMPARE(destek::kitapcik_yolu(u"tr"_s).value_or(QString()),
                  QDir::toNativeSeparators(d.filePath(u"program/kitapcik"_s + ad)));
         // The program folder comes before its parent.
-        QVERIFY(dosya_yap(d.filePath(u"program/bin/Kitapcik"_s + ad)));
+        QVERIFY(yardim::dosya_yaz(d.filePath(u"program/bin/Kitapcik"_s + ad), "%PDF"));
         QCOMPARE(destek::kitapcik_yolu(u"en"_s).value_or(QString()),
                  QDir::toNativeSeparators(d.filePath(u"program/bin/Kitapcik"_s + ad)));
         baslat::klasor_ayarla(QString());

@@ -2,7 +2,9 @@
 // opens, and the box without a report.
 #include "arayuz/dil.h"
 #include "destek.h"
-#include "kutu_cevapci.h"
+#include "url_yakalayici.h"
+#include "yanitlayici.h"
+#include "yardim.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,15 +13,15 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
+using yardim::Yanitlayici;
 
 namespace {
 
-QByteArray oku(const QString& yol)
-{
-    QFile f(yol);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+// What the box hands to the desktop: the mail draft and the report folder.
+const QStringList ACILAN_SEMALAR{u"mailto"_s, u"file"_s};
 
 const QString BILGI_TR = u"Hata raporu ve ekran görüntüsü hazırlandı. Destek'e gönder bir e-posta taslağı açar. "
                          u"Rapor dosyalarını ekleyip gönderin."_s;
@@ -33,18 +35,23 @@ Q_DECLARE_METATYPE(QMessageBox::Icon)
 class DestekPencere : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<Yanitlayici> yanit;
+
     void dil(const QString& d) { QSettings().setValue(QLatin1String(arayuz::dil::PREFERENCE), d); }
 
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setOrganizationName(u"Velmora"_s);
-        QCoreApplication::setApplicationName(u"RevivozOdi"_s);
+        yardim::adlari_ver();
         QVERIFY(QDir::homePath().size() > 3);
     }
 
+    void init() { yanit = std::make_unique<Yanitlayici>(); }
+
     void cleanup()
     {
+        QVERIFY2(yanit->beklenmeyen.isEmpty(), qPrintable(yanit->beklenmeyen_ozeti()));
+        yanit.reset();
         dil(u"tr"_s);
         QFile::remove(destek::KLASOR());
         QDir(destek::KLASOR()).removeRecursively();
@@ -94,13 +101,13 @@ private slots:
         QWidget ana;
         ana.resize(320, 200);
         auto* ic = new QWidget(&ana);
-        UrlYakalayici urller;
-        KutuCevapci cevapci(KutuCevapci::dugme(dugmeler.last()));
+        UrlYakalayici urller(ACILAN_SEMALAR);
+        yanit->ekle(Yanitlayici::dugme(dugmeler.last()));
         const std::optional<destek::Rapor> r = destek::hata_penceresi(ic, metin, QString(), elle);
 
         QVERIFY(r);
-        QVERIFY(cevapci.gorunum);
-        const KutuGorunumu& g = *cevapci.gorunum;
+        QCOMPARE(yanit->gorulen.size(), 1);
+        const yardim::Gorulen& g = yanit->gorulen[0];
         QCOMPARE(g.ikon, ikon);
         QCOMPARE(g.baslik, baslik);
         QCOMPARE(g.metin, yazi);
@@ -113,13 +120,13 @@ private slots:
         QCOMPARE(g.rol(dugmeler[2]), QMessageBox::RejectRole);
         // An empty detailed text leaves the box without a details button.
         QCOMPARE(g.dugmeler.size(), metin.isEmpty() ? 3 : 4);
-        QCOMPARE(g.ust.data(), ic);
+        QCOMPARE(g.ust, ic);
         QVERIFY(urller.acilanlar.isEmpty());
 
         // The screenshot is of the window that holds the parent.
         QVERIFY(r->resim_yolu);
         QCOMPARE(QImage(*r->resim_yolu).size(), ana.size() * ana.devicePixelRatio());
-        const QList<QByteArray> satirlar = oku(r->metin_yolu).split('\n');
+        const QList<QByteArray> satirlar = yardim::oku(r->metin_yolu).split('\n');
         QVERIFY(satirlar.size() > 4);
         // Whatever the interface language.
         QVERIFY(satirlar[3].endsWith("  \xc2\xb7  dil: tr\r"));
@@ -152,12 +159,12 @@ private slots:
         QFETCH(bool, eposta);
         QFETCH(bool, klasor);
 
-        UrlYakalayici urller;
-        KutuCevapci cevapci(dugme == u"escape"_s  ? KutuCevapci::escape()
-                                : dugme == u"carpi"_s ? KutuCevapci::carpi()
-                                                      : KutuCevapci::dugme(dugme));
+        UrlYakalayici urller(ACILAN_SEMALAR);
+        yanit->ekle(dugme == u"escape"_s  ? Yanitlayici::tus(Qt::Key_Escape)
+                    : dugme == u"carpi"_s ? Yanitlayici::kapat()
+                                          : Yanitlayici::dugme(dugme));
         const auto r = destek::hata_penceresi(nullptr, elle ? QString() : u"std::logic_error: x\n"_s, destek, elle);
-        QVERIFY(cevapci.gorunum);
+        QCOMPARE(yanit->gorulen.size(), 1);
         QVERIFY(r);
 
         QList<QUrl> beklenen;
@@ -186,18 +193,16 @@ private slots:
     {
         QFETCH(QString, cevap);
         QDir(destek::KLASOR()).removeRecursively();
-        QFile engel(destek::KLASOR());
-        QVERIFY(engel.open(QIODevice::WriteOnly));
-        engel.close();
+        QVERIFY(yardim::dosya_yaz(destek::KLASOR(), {}));
 
         QWidget ana;
-        UrlYakalayici urller;
-        KutuCevapci cevapci(cevap == u"escape"_s ? KutuCevapci::escape() : KutuCevapci::dugme(cevap));
+        UrlYakalayici urller(ACILAN_SEMALAR);
+        yanit->ekle(cevap == u"escape"_s ? Yanitlayici::tus(Qt::Key_Escape) : Yanitlayici::dugme(cevap));
         const auto r = destek::hata_penceresi(&ana, u"std::runtime_error: x\n"_s);
 
         QVERIFY(!r);
-        QVERIFY(cevapci.gorunum);
-        const KutuGorunumu& g = *cevapci.gorunum;
+        QCOMPARE(yanit->gorulen.size(), 1);
+        const yardim::Gorulen& g = yanit->gorulen[0];
         QCOMPARE(g.ikon, QMessageBox::Critical);
         QCOMPARE(g.metin, u"Beklenmeyen bir hata oldu. Çalışmanızı kaydetmeniz önerilir."_s);
         QCOMPARE(g.bilgi, QString());
@@ -215,23 +220,23 @@ private slots:
     {
         // 2000 characters; the cut falls just before a character outside the BMP.
         const QString metin = QString(500, u'a') + u"\U0001F600"_s + QString(1499, u'b');
-        KutuCevapci cevapci(KutuCevapci::dugme(u"Kapat"_s));
+        yanit->ekle(Yanitlayici::dugme(u"Kapat"_s));
         QVERIFY(destek::hata_penceresi(nullptr, metin));
-        QVERIFY(cevapci.gorunum);
-        QCOMPARE(cevapci.gorunum->ayrinti, u"\U0001F600"_s + QString(1499, u'b'));
+        QCOMPARE(yanit->gorulen.size(), 1);
+        QCOMPARE(yanit->gorulen[0].ayrinti, u"\U0001F600"_s + QString(1499, u'b'));
     }
 
     void pencere_yok()
     {
-        KutuCevapci cevapci(KutuCevapci::dugme(u"Kapat"_s));
+        yanit->ekle(Yanitlayici::dugme(u"Kapat"_s));
         const auto r = destek::hata_penceresi(nullptr, u"std::runtime_error: x\n"_s);
         QVERIFY(r);
         QVERIFY(!r->resim_yolu);
         QVERIFY(!QFile::exists(r->klasor + u"/ekran.png"_s));
-        QVERIFY(cevapci.gorunum);
-        QVERIFY(!cevapci.gorunum->ust);
+        QCOMPARE(yanit->gorulen.size(), 1);
+        QVERIFY(!yanit->gorulen[0].ust);
         // The text still names the screenshot.
-        QVERIFY(cevapci.gorunum->bilgi.startsWith(BILGI_TR));
+        QVERIFY(yanit->gorulen[0].bilgi.startsWith(BILGI_TR));
     }
 };
 

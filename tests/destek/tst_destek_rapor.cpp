@@ -3,6 +3,7 @@
 #include "baslat.h"
 #include "destek.h"
 #include "surum.h"
+#include "yardim.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,20 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray oku(const QString& yol)
-{
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-bool yaz(const QString& yol, const QByteArray& veri)
-{
-    QFile f(yol);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(veri) == veri.size();
-}
 
 const QDateTime ZAMAN(QDate(2025, 3, 7), QTime(14, 5, 9));
 
@@ -105,10 +92,10 @@ private slots:
 
     void rapor_dosyasi_birebir()
     {
-        QByteArray gunluk = oku(QStringLiteral(TEST_KAYNAK_KLASORU "/veri/hata.log"));
+        QByteArray gunluk = yardim::oku(QStringLiteral(TEST_KAYNAK_KLASORU "/veri/hata.log"));
         QVERIFY(!gunluk.isEmpty());
         gunluk.replace("@EV@", QFile::encodeName(ev));
-        QVERIFY(yaz(destek::HATA_KAYDI(), gunluk));
+        QVERIFY(yardim::dosya_yaz(destek::HATA_KAYDI(), gunluk));
         // The logger holds the file open for appending while the report reads it.
         QVERIFY(baslat::gunluk_ac(destek::HATA_KAYDI()));
 
@@ -118,13 +105,13 @@ private slots:
         const QTemporaryDir kok;
         const destek::Rapor r = destek::rapor_olustur(metin, nullptr, kok.path(), ZAMAN);
 
-        QByteArray beklenen = oku(QStringLiteral(TEST_KAYNAK_KLASORU "/veri/hata_raporu.txt"));
+        QByteArray beklenen = yardim::oku(QStringLiteral(TEST_KAYNAK_KLASORU "/veri/hata_raporu.txt"));
         QVERIFY(!beklenen.isEmpty());
         beklenen.replace("@SURUM@", surum::SURUM);
         beklenen.replace("@SISTEM@", destek::sistem_satiri().toUtf8());
         beklenen.replace("@QT@", QT_VERSION_STR);
         beklenen.replace("@PAKETLI@", REVIVOZODI_PAKETLI ? "True" : "False");
-        QCOMPARE(oku(r.metin_yolu), beklenen);
+        QCOMPARE(yardim::oku(r.metin_yolu), beklenen);
 
         // The record keeps full paths; only texts meant for people hide the home folder.
         const QString klasor = QDir::toNativeSeparators(kok.filePath(u"rapor_20250307_140509"_s));
@@ -181,14 +168,14 @@ private slots:
         const QTemporaryDir kok;
         const destek::Rapor r = destek::rapor_olustur(metin, nullptr, kok.path());
         QCOMPARE(r.ozet, ozet);
-        QCOMPARE(hata_bolumu(oku(r.metin_yolu)), bolum);
+        QCOMPARE(hata_bolumu(yardim::oku(r.metin_yolu)), bolum);
     }
 
     void kayit_yok()
     {
         QVERIFY(!QFile::exists(destek::HATA_KAYDI()));
         const QTemporaryDir kok;
-        const QByteArray rapor = oku(destek::rapor_olustur(u"x"_s, nullptr, kok.path()).metin_yolu);
+        const QByteArray rapor = yardim::oku(destek::rapor_olustur(u"x"_s, nullptr, kok.path()).metin_yolu);
         QVERIFY2(rapor.endsWith("== Son kay\xc4\xb1tlar ==\r\n\r\n"), rapor.right(60).constData());
     }
 
@@ -233,7 +220,7 @@ private slots:
         QFETCH(QString, beklenen);
         const QTemporaryDir d;
         const QString yol = d.filePath(u"kayit.log"_s);
-        QVERIFY(yaz(yol, icerik));
+        QVERIFY(yardim::dosya_yaz(yol, icerik));
         QCOMPARE(destek::kayit_kuyrugu(yol, sayi), beklenen);
     }
 
@@ -281,30 +268,30 @@ private slots:
         const QTemporaryDir kok;
         const destek::Rapor ilk = destek::rapor_olustur(u"ilk hata"_s, &w, kok.path(), ZAMAN);
         const destek::Rapor ikinci = destek::rapor_olustur(u"ikinci hata"_s, nullptr, kok.path(), ZAMAN);
-        QVERIFY(yaz(kok.filePath(u"rapor_20250307_140509_3"_s), "bir dosya"));
+        QVERIFY(yardim::dosya_yaz(kok.filePath(u"rapor_20250307_140509_3"_s), "bir dosya"));
         const destek::Rapor ucuncu = destek::rapor_olustur(u"üçüncü hata"_s, nullptr, kok.path(), ZAMAN);
 
         QCOMPARE(ilk.klasor, QDir::toNativeSeparators(kok.filePath(u"rapor_20250307_140509"_s)));
         QCOMPARE(ikinci.klasor, ilk.klasor + u"_2"_s);
         QCOMPARE(ucuncu.klasor, ilk.klasor + u"_4"_s);
         // The first report, usually the cause, is kept whole.
-        QCOMPARE(hata_bolumu(oku(ilk.metin_yolu)), u"ilk hata"_s);
+        QCOMPARE(hata_bolumu(yardim::oku(ilk.metin_yolu)), u"ilk hata"_s);
         QVERIFY(ilk.resim_yolu && QFile::exists(*ilk.resim_yolu));
-        QCOMPARE(hata_bolumu(oku(ikinci.metin_yolu)), u"ikinci hata"_s);
+        QCOMPARE(hata_bolumu(yardim::oku(ikinci.metin_yolu)), u"ikinci hata"_s);
         QVERIFY(!ikinci.resim_yolu);
         QVERIFY(!QFile::exists(ikinci.klasor + u"/ekran.png"_s));
-        QCOMPARE(hata_bolumu(oku(ucuncu.metin_yolu)), u"üçüncü hata"_s);
+        QCOMPARE(hata_bolumu(yardim::oku(ucuncu.metin_yolu)), u"üçüncü hata"_s);
     }
 
     void klasor_olusturulamaz()
     {
         const QTemporaryDir d;
         const QString kok = d.filePath(u"dosya"_s);
-        QVERIFY(yaz(kok, "engel"));
+        QVERIFY(yardim::dosya_yaz(kok, "engel"));
         QVERIFY_THROWS_EXCEPTION(std::exception, destek::rapor_olustur(u"x"_s, nullptr, kok));
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  destek::rapor_olustur(u"x"_s, nullptr, kok + u"/alt/kok"_s));
-        QCOMPARE(oku(kok), QByteArray("engel"));
+        QCOMPARE(yardim::oku(kok), QByteArray("engel"));
     }
 
     void bos_kok_varsayilani_secer()

@@ -1,16 +1,11 @@
 // End to end in the real main window: a failure in a handler goes through the hook to a
 // log record, a report with a screenshot and the error dialog, and the program goes on;
 // the page's support button opens the support dialog.
-#include "baslat.h"
 #include "destek.h"
-#include "kutu_cevapci.h"
-#include "pencere/ana_pencere.h"
-#include "pencere/isleyici.h"
-#include "pencere/sayfa.h"
+#include "pencere_yardim.h"
+#include "url_yakalayici.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QSettings>
@@ -21,23 +16,12 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using yardim::Yanitlayici;
 
 namespace {
 
-QByteArray oku(const QString& yol)
-{
-    QFile f(yol);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QVariant betik(QWebEnginePage* sayfa, const QString& kod)
-{
-    auto sonuc = std::make_shared<std::optional<QVariant>>();
-    sayfa->runJavaScript(kod, [sonuc](const QVariant& v) { *sonuc = v; });
-    if (!QTest::qWaitFor([&] { return sonuc->has_value(); }, 20000))
-        return {};
-    return sonuc->value_or(QVariant());
-}
+// What the box hands to the desktop: the mail draft and the report folder.
+const QStringList ACILAN_SEMALAR{u"mailto"_s, u"file"_s};
 
 QStringList rapor_klasorleri()
 {
@@ -61,10 +45,12 @@ class DestekUctan : public QObject {
     Q_OBJECT
 
     std::unique_ptr<pencere::AnaPencere> w;
+    std::unique_ptr<Yanitlayici> yanit;
 
 private slots:
     void initTestCase()
     {
+        yardim::kaynak_klasoru_ayarla();
         QVERIFY(baslat::gunluk_ac(destek::HATA_KAYDI()));
         QSettings().clear();
     }
@@ -73,34 +59,39 @@ private slots:
     {
         QDir(destek::KLASOR()).removeRecursively();
         w = std::make_unique<pencere::AnaPencere>();
-        // No test reaches the vendor's site: the update checker goes before it can run.
-        const QObjectList cocuklar = w->children();
-        for (QObject* c : cocuklar)
-            if (QByteArray(c->metaObject()->className()).contains("Denetleyici"))
-                delete c;
+        // The update checker goes before it can run: a test sees only the dialogs it causes.
+        QVERIFY(yardim::guncellemeyi_durdur(w.get()));
+        yanit = std::make_unique<Yanitlayici>();
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_VERIFY_WITH_TIMEOUT(w->sayfa(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(
-            betik(w->sayfa(), u"document.readyState == 'complete' && !!document.getElementById('destek')"_s).toBool(),
+            yardim::js(w->sayfa(), u"document.readyState == 'complete' && !!document.getElementById('destek')"_s).toBool(),
             30000);
     }
 
-    void cleanup() { w.reset(); }
+    void cleanup()
+    {
+        if (yanit)
+            QVERIFY2(yanit->beklenmeyen.isEmpty(), qPrintable(yanit->beklenmeyen_ozeti()));
+        yanit.reset();
+        w.reset();
+    }
 
     void handler_hatasi()
     {
-        UrlYakalayici urller;
-        KutuCevapci cevapci(KutuCevapci::dugme(u"Kapat"_s));
+        UrlYakalayici urller(ACILAN_SEMALAR);
+        yanit->ekle(Yanitlayici::dugme(u"Kapat"_s));
         QTimer::singleShot(0, w.get(), [] {
             baslat::koru("Deneme::zamanlayici", [] { throw std::runtime_error("deneme hatası"); });
         });
-        QTRY_VERIFY_WITH_TIMEOUT(cevapci.gorunum, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!yanit->gorulen.isEmpty(), 20000);
         QTRY_VERIFY(!QApplication::activeModalWidget());
 
-        const KutuGorunumu& g = *cevapci.gorunum;
-        QCOMPARE(g.ust.data(), w.get());
+        QCOMPARE(yanit->gorulen.size(), 1);
+        const yardim::Gorulen& g = yanit->gorulen[0];
+        QCOMPARE(g.ust, w.get());
         QCOMPARE(g.ikon, QMessageBox::Critical);
         QCOMPARE(g.rol(u"Destek'e gönder"_s), QMessageBox::AcceptRole);
         QCOMPARE(g.rol(u"Klasörü aç"_s), QMessageBox::ActionRole);
@@ -109,12 +100,12 @@ private slots:
         QVERIFY(urller.acilanlar.isEmpty());
 
         const QByteArray kayit = "ERROR Konum: Deneme::zamanlayici\r\nstd::runtime_error: deneme hatas\xc4\xb1\r\n\r\n";
-        QVERIFY(oku(destek::HATA_KAYDI()).endsWith(kayit));
+        QVERIFY(yardim::oku(destek::HATA_KAYDI()).endsWith(kayit));
 
         const QStringList klasorler = rapor_klasorleri();
         QCOMPARE(klasorler.size(), 1);
         const QDir rapor(QDir(destek::KLASOR()).filePath(klasorler.front()));
-        const QByteArray metin = oku(rapor.filePath(u"hata_raporu.txt"_s));
+        const QByteArray metin = yardim::oku(rapor.filePath(u"hata_raporu.txt"_s));
         QVERIFY(metin.contains("== Hata ==\r\nKonum: Deneme::zamanlayici\r\nstd::runtime_error: deneme hatas\xc4\xb1\r\n\r\n"));
         // The record is in the log before the report copies its tail.
         QVERIFY(metin.endsWith(kayit.chopped(4) + "\r\n"));
@@ -128,19 +119,20 @@ private slots:
         bool sonraki = false;
         QTimer::singleShot(0, w.get(), [&] { sonraki = true; });
         QTRY_VERIFY(sonraki);
-        QCOMPARE(betik(w->sayfa(), u"1 + 1"_s).toInt(), 2);
+        QCOMPARE(yardim::js(w->sayfa(), u"1 + 1"_s).toInt(), 2);
     }
 
     void destek_dugmesi()
     {
-        UrlYakalayici urller;
-        KutuCevapci cevapci(KutuCevapci::dugme(u"Kapat"_s));
-        betik(w->sayfa(), u"document.getElementById('destek').click(); true"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(cevapci.gorunum, 20000);
+        UrlYakalayici urller(ACILAN_SEMALAR);
+        yanit->ekle(Yanitlayici::dugme(u"Kapat"_s));
+        yardim::js(w->sayfa(), u"document.getElementById('destek').click(); true"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!yanit->gorulen.isEmpty(), 20000);
         QTRY_VERIFY(!QApplication::activeModalWidget());
 
-        const KutuGorunumu& g = *cevapci.gorunum;
-        QCOMPARE(g.ust.data(), w.get());
+        QCOMPARE(yanit->gorulen.size(), 1);
+        const yardim::Gorulen& g = yanit->gorulen[0];
+        QCOMPARE(g.ust, w.get());
         QCOMPARE(g.ikon, QMessageBox::Information);
         QCOMPARE(g.baslik, u"RevivozOdi — destek"_s);
         QCOMPARE(g.metin, u"Destek için rapor hazırlandı."_s);
@@ -152,24 +144,13 @@ private slots:
         const QStringList klasorler = rapor_klasorleri();
         QCOMPARE(klasorler.size(), 1);
         const QDir rapor(QDir(destek::KLASOR()).filePath(klasorler.front()));
-        QVERIFY(oku(rapor.filePath(u"hata_raporu.txt"_s)).contains("== Hata ==\r\n\r\n\r\n== Son kay"));
+        QVERIFY(yardim::oku(rapor.filePath(u"hata_raporu.txt"_s)).contains("== Hata ==\r\n\r\n\r\n== Son kay"));
         const QImage ekran(rapor.filePath(u"ekran.png"_s));
         QCOMPARE(ekran.size(), w->size() * w->devicePixelRatio());
         QVERIFY2(renk_sayisi(ekran) > 8, "the screenshot shows no content");
     }
 };
 
-int main(int argc, char** argv)
-{
-    // As the program starts: the scheme before the application object, the program's
-    // names for the settings store, and the stand-in page from the source tree.
-    pencere::sema_kaydet();
-    QApplication uygulama(argc, argv);
-    QCoreApplication::setApplicationName(u"RevivozOdi"_s);
-    QCoreApplication::setOrganizationName(u"Velmora"_s);
-    baslat::klasor_ayarla(QFileInfo(QStringLiteral(TEST_WEB_KLASORU)).absolutePath());
-    DestekUctan test;
-    return QTest::qExec(&test, argc, argv);
-}
+REVIVOZODI_MOTOR_TESTI(DestekUctan)
 
 #include "tst_destek_uctan.moc"

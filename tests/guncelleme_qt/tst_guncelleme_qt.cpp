@@ -2,12 +2,13 @@
 // bridge, the periodic checker, the new-version notice and the manual check's outcomes.
 // Checks go to the stand-in server on 127.0.0.1.
 #include "guncelleme_qt.h"
+#include "pencere_yardim.h"
 #include "surum.h"
 #include "test_sunucusu.h"
+#include "url_yakalayici.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,13 +24,9 @@
 
 using guncelleme_qt::Gelen;
 using guncelleme_qt::detail::Kopru;
+using yardim::yaz_ile;
 
 namespace {
-
-arayuz::dil::Yaz yaz_ile(const QString& dil)
-{
-    return [dil](const QString& tr, const QString& en) { return dil == u"en" ? en : tr; };
-}
 
 const QString KURULUM_TR = QStringLiteral(
     "Yeni kurulum programı eski sürümü kendiliğinden kaldırır ve yenisini onun yerine kurar; ayarlarınız korunur.");
@@ -48,49 +45,6 @@ int gorunen_kutular(QWidget* ust)
         n += k->isVisible() ? 1 : 0;
     return n;
 }
-
-// What a modal box showed before the test pressed its OK button.
-struct ModalKutu {
-    QString baslik;
-    QString metin;
-    QMessageBox::Icon ikon = QMessageBox::NoIcon;
-    QStringList dugmeler;
-    QWidget* ust = nullptr;
-    int sayi = 0;
-};
-
-// Answers every modal message box that opens while it lives.
-class ModalYanitlayici : public QObject {
-public:
-    explicit ModalYanitlayici(ModalKutu* kayit)
-    {
-        auto* zaman = new QTimer(this);
-        connect(zaman, &QTimer::timeout, this, [kayit] {
-            auto* k = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!k || !k->isVisible())
-                return;
-            kayit->baslik = k->windowTitle();
-            kayit->metin = k->text();
-            kayit->ikon = k->icon();
-            kayit->ust = k->parentWidget();
-            kayit->dugmeler.clear();
-            for (QAbstractButton* d : k->buttons())
-                kayit->dugmeler << d->text();
-            ++kayit->sayi;
-            k->button(QMessageBox::Ok)->click();
-        });
-        zaman->start(20);
-    }
-};
-
-// Stands in for the default browser.
-class Tarayici : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> acilanlar;
-public slots:
-    void ac(const QUrl& adres) { acilanlar << adres; }
-};
 
 QAbstractButton* dugme(QMessageBox* k, QMessageBox::ButtonRole rol)
 {
@@ -433,9 +387,8 @@ private slots:
         QFETCH(QString, indir);
         QFETCH(QString, nasil);
         QFETCH(bool, acildi);
-        Tarayici tarayici;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &tarayici, "ac");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &tarayici, "ac");
+        // Stands in for the default browser.
+        UrlYakalayici tarayici({QStringLiteral("https"), QStringLiteral("http")});
 
         QWidget pencere;
         QMessageBox* k = guncelleme_qt::bildirim(&pencere, yaz_ile("tr"), kayit(true, {}, indir.toStdString()));
@@ -452,8 +405,6 @@ private slots:
         }
         QTRY_VERIFY(!k->isVisible());
         QCoreApplication::processEvents();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(tarayici.acilanlar.isEmpty(), !acildi);
         if (acildi) {
             QCOMPARE(tarayici.acilanlar.size(), 1);
@@ -482,19 +433,20 @@ private slots:
         QFETCH(int, durum);
         QFETCH(QString, metin);
         QWidget pencere;
-        ModalKutu modal;
-        ModalYanitlayici yanitlayici(&modal);
+        // Every modal box is answered with its OK button.
+        yardim::Yanitlayici yanit(yardim::Yanitlayici::dugme(QMessageBox::Ok));
         const Gelen b = durum == 0 ? Gelen() : Gelen(kayit(durum == 2));
         QMessageBox* bildirim = guncelleme_qt::detail::elle_sonuc(&pencere, yaz_ile(dil), b);
         if (durum == 2) {
             QVERIFY(bildirim);
             QVERIFY(bildirim->isVisible());
-            QCOMPARE(modal.sayi, 0);
+            QCOMPARE(yanit.gorulen.size(), 0);
             QCOMPARE(QApplication::activeModalWidget(), nullptr);
             return;
         }
         QVERIFY(!bildirim);
-        QCOMPARE(modal.sayi, 1);
+        QCOMPARE(yanit.gorulen.size(), 1);
+        const yardim::Gorulen& modal = yanit.gorulen[0];
         QCOMPARE(modal.baslik, guncelleme_qt::_ad());
         QCOMPARE(modal.baslik, QString::fromUtf8(surum::AD));
         QCOMPARE(modal.metin, metin);
