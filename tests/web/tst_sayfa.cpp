@@ -1,14 +1,12 @@
 // The stand-in page in the real web engine, served from web/ by the program's own scheme
 // handler: the commands it writes, the host calls it answers, its downloads and the jobs
 // its address asks for. The test's page records the commands instead of carrying them out.
-#include "baslat.h"
-#include "pencere/isleyici.h"
+#include "pencere_yardim.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,13 +28,6 @@ namespace {
 
 const QString BASLIK_EKI = QStringLiteral(" \u2014 RevivozOdi");
 const QString KIRLI = QStringLiteral("\u2022 ");
-
-// A JavaScript string literal for any text.
-QString js_dize(const QString& s)
-{
-    const QByteArray dizi = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(dizi.mid(1, dizi.size() - 2));
-}
 
 class KayitSayfasi : public QWebEnginePage {
 public:
@@ -106,17 +97,7 @@ class SayfaTesti : public QObject {
     QList<QPointer<QWebEngineDownloadRequest>> indirmeler;
     int indirme_no = 0;
 
-    QVariant js(const QString& betik)
-    {
-        auto durum = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-        sayfa->runJavaScript(betik, [durum](const QVariant& v) {
-            durum->second = v;
-            durum->first = true;
-        });
-        if (!QTest::qWaitFor([&] { return durum->first; }, 20000))
-            qWarning("script got no answer: %s", qPrintable(betik));
-        return durum->second;
-    }
+    QVariant js(const QString& betik) { return yardim::js(sayfa, betik); }
 
     QJsonValue js_json(const QString& ifade)
     {
@@ -143,7 +124,7 @@ class SayfaTesti : public QObject {
     QStringList gelenler()
     {
         js(QStringLiteral("console.info('VMCAM:--son--')"));
-        if (!QTest::qWaitFor([&] { return sayfa->komutlar.contains(QStringLiteral("--son--")); }, 20000))
+        if (!yardim::bekle([&] { return sayfa->komutlar.contains(QStringLiteral("--son--")); }, 20000))
             qWarning("the page's commands did not come through");
         QStringList k = sayfa->komutlar;
         k.removeAll(QStringLiteral("--son--"));
@@ -154,10 +135,10 @@ class SayfaTesti : public QObject {
     // The next download, written to the test's folder and read back.
     Indirme indirme()
     {
-        if (!QTest::qWaitFor([&] { return !indirmeler.isEmpty(); }, 20000))
+        if (!yardim::bekle([&] { return !indirmeler.isEmpty(); }, 20000))
             return {};
         QPointer<QWebEngineDownloadRequest> d = indirmeler.takeFirst();
-        if (!QTest::qWaitFor([&] { return !d || d->isFinished(); }, 20000) || !d
+        if (!yardim::bekle([&] { return !d || d->isFinished(); }, 20000) || !d
             || d->state() != QWebEngineDownloadRequest::DownloadCompleted)
             return {};
         QFile f(QDir(d->downloadDirectory()).filePath(d->downloadFileName()));
@@ -166,21 +147,12 @@ class SayfaTesti : public QObject {
         return {d->suggestedFileName(), f.readAll()};
     }
 
-    QString yaz(const QString& ad, const QByteArray& icerik)
-    {
-        const QString yol = QDir(gecici.path()).filePath(ad);
-        QFile f(yol);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(icerik) != icerik.size())
-            return {};
-        return yol;
-    }
-
     // A real click in the middle of an element, as the user makes it.
     void tikla(const QString& secici)
     {
         const QJsonArray r = js_json(QStringLiteral("(function(){var r=document.querySelector(%1)"
                                                     ".getBoundingClientRect();return [r.x+r.width/2,r.y+r.height/2];})()")
-                                         .arg(js_dize(secici)))
+                                         .arg(yardim::js_dize(secici)))
                                  .toArray();
         QWidget* hedef = gorunum->focusProxy();
         QVERIFY(hedef);
@@ -193,8 +165,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(gecici.isValid());
-        // The program folder whose web/ is served: the source tree's.
-        baslat::klasor_ayarla(QFileInfo(QStringLiteral(TEST_WEB_KLASORU)).absolutePath());
+        yardim::kaynak_klasoru_ayarla();
     }
 
     void init()
@@ -323,7 +294,7 @@ private slots:
         QFETCH(QString, dosya);
         QFETCH(QString, gorunen);
         QVERIFY(ac());
-        js(QStringLiteral("__vmcamTest.ad(%1)").arg(js_dize(ad)));
+        js(QStringLiteral("__vmcamTest.ad(%1)").arg(yardim::js_dize(ad)));
         const QString id = proje().value("id").toString();
         js(QStringLiteral("__vmcamTest.kaydet(false); __vmcamTest.nc()"));
         QCOMPARE(indirme().ad, QStringLiteral("%1~PK%2_0.json").arg(dosya, id));
@@ -617,10 +588,10 @@ private slots:
         QFETCH(QStringList, secimde);
         QFETCH(bool, burada_acilir);
 
-        const QString yol = yaz(dosya, dosya.endsWith(QStringLiteral(".json"))
+        const QString yol = gecici.filePath(dosya);
+        QVERIFY(yardim::dosya_yaz(yol, dosya.endsWith(QStringLiteral(".json"))
                                            ? QByteArray(R"({"id": "ab12", "ad": "Gövde", "notlar": "n"})")
-                                           : QByteArray(300, 's'));
-        QVERIFY(!yol.isEmpty());
+                                           : QByteArray(300, 's')));
         QVERIFY(ac());
         js(hazirlik);
         const QJsonObject once = proje();
@@ -669,12 +640,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    pencere::sema_kaydet();   // before the application object, as the program does
-    QApplication uygulama(argc, argv);
-    SayfaTesti test;
-    return QTest::qExec(&test, argc, argv);
-}
+REVIVOZODI_MOTOR_TESTI(SayfaTesti)
 
 #include "tst_sayfa.moc"
