@@ -105,11 +105,7 @@ private slots:
     void ekleme()
     {
         baslat::gunluk_kapat();
-        {
-            QFile f(kayit);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("onceki satir\r\n");
-        }
+        QVERIFY(yardim::dosya_yaz(kayit, "onceki satir\r\n"));
         QVERIFY(baslat::gunluk_ac(kayit));
         baslat::gunluk_yaz(baslat::Seviye::ERROR, QString::fromUtf8("ş"));
         baslat::gunluk_yaz(baslat::Seviye::WARNING, QStringLiteral("ikinci"));

@@ -1,6 +1,7 @@
 // The real program started as a process, each run in a home folder of its own.
+#include "yardim.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,11 +72,7 @@ private slots:
     {
         const Ev ev = ev_hazirla(QStringLiteral("olagan"));
         const QString gunluk = ev.home + QStringLiteral("/.revivozodi_hata.log");
-        {
-            QFile f(gunluk);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("2025-01-01 00:00:00,000 WARNING onceki\r\n");
-        }
+        QVERIFY(yardim::dosya_yaz(gunluk, "2025-01-01 00:00:00,000 WARNING onceki\r\n"));
         QProcess p;
         p.setProcessEnvironment(ev.ortam);
         p.start(QStringLiteral(TEST_PROGRAM), {QStringLiteral("/yok/bir/dosya.json")});
@@ -86,9 +83,7 @@ private slots:
         p.kill();
         p.waitForFinished(10000);
 
-        QFile f(gunluk);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("2025-01-01 00:00:00,000 WARNING onceki\r\n"));
+        QCOMPARE(yardim::oku(gunluk), QByteArray("2025-01-01 00:00:00,000 WARNING onceki\r\n"));
     }
 };
 

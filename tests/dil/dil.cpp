@@ -1,6 +1,7 @@
 // The interface language: what is stored, the text chooser, and what applying a language
 // does to Qt's locale and to Qt's own translation of its standard dialogs.
 #include "arayuz/dil.h"
+#include "yardim.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -166,8 +167,7 @@ int main(int argc, char** argv)
     const QString yerel_tr = QLocale().name();
 
     QCoreApplication uygulama(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("RevivozOdi"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    yardim::adlari_ver();
     if (yerel_en != u"en_US" || yerel_tr != u"tr_TR" || cevirmen() || iptal() != u"Cancel") {
         std::fprintf(stderr, "before the application object: %s, %s, translator %p\n", qPrintable(yerel_en),
                      qPrintable(yerel_tr), static_cast<void*>(cevirmen()));

@@ -215,16 +215,13 @@ private slots:
             dene.readAll();
             QVERIFY2(dene.error() != QFileDevice::NoError, "the fixture must fail on read");
         }
-        QFile kayit(destek::HATA_KAYDI());
-        const qint64 onceki = QFileInfo(kayit).size();
+        const qint64 onceki = QFileInfo(destek::HATA_KAYDI()).size();
 
         yardim::Yanitlayici kapatici(yardim::Yanitlayici::reddet());
         QCOMPARE(gez(QUrl(QStringLiteral("app://vmcam/bozuk.txt"))), QStringLiteral("net::ERR_FAILED"));
         QCOMPARE(kapatici.gorulen.size(), 1);
 
-        QVERIFY(kayit.open(QIODevice::ReadOnly));
-        QVERIFY(kayit.seek(onceki));
-        const QString yeni = QString::fromUtf8(kayit.readAll());
+        const QString yeni = QString::fromUtf8(yardim::oku(destek::HATA_KAYDI(), onceki));
         QVERIFY2(yeni.contains(QStringLiteral(" ERROR ")), qPrintable(yeni));
         QVERIFY2(yeni.contains(QStringLiteral("std::runtime_error: ")), qPrintable(yeni));
         QVERIFY2(yeni.contains(QStringLiteral("bozuk.txt")), qPrintable(yeni));

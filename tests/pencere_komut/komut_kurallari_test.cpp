@@ -1,8 +1,8 @@
 // Command parsing, the hand-over name and key, and the picked-file test, without a window.
 #include "pencere/kayit.h"
+#include "yardim.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -152,9 +152,7 @@ void KomutKurallari::secilenUygun()
     QTemporaryDir kok;
     QVERIFY(kok.isValid());
     const QString dosya = kok.filePath(QStringLiteral("Parça 1.json"));
-    QFile f(dosya);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    QVERIFY(yardim::dosya_yaz(dosya, {}));
     QVERIFY(QDir(kok.path()).mkdir(QStringLiteral("Klasor.json")));
 
     QVERIFY(pencere::secilen_uygun(dosya, QStringLiteral("Parça 1.json")));

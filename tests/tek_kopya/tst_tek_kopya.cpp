@@ -2,6 +2,7 @@
 // writes, what the listening instance makes of any input, and how windows come forward.
 #include "baslat.h"
 #include "tek_kopya.h"
+#include "yardim.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -623,9 +624,7 @@ void TekKopyaTest::hatali_geri_cagirma_kaydedilir()
     QTRY_COMPARE(cagri, 1);
     QTRY_COMPARE(soket_sayisi(sunucu), 0);
 
-    QFile f(kayit);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QString metin = QString::fromUtf8(f.readAll());
+    const QString metin = QString::fromUtf8(yardim::oku(kayit));
     static const QRegularExpression bicim(QStringLiteral(
         "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3} ERROR tek_kopya: dosya iletilemedi\r\n"
         "(.*\r\n)*std::runtime_error: disk dolu\r\n$"));

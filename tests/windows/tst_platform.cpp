@@ -1,6 +1,7 @@
 // The platform layer's behaviour where the tests run: the durable replace that saves
 // rely on, the program's own path and the error-stream probe.
 #include "platform/platform.h"
+#include "yardim.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,18 +17,6 @@
 namespace {
 
 enum class Hedef { Yok, Dosya, SaltOkunur, DoluKlasor };
-
-bool yaz(const QString& yol, const QByteArray& icerik)
-{
-    QFile f(yol);
-    return f.open(QIODevice::WriteOnly) && f.write(icerik) == icerik.size();
-}
-
-QByteArray oku(const QString& yol)
-{
-    QFile f(yol);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 ino_t dugum(const QString& yol)
 {
@@ -80,19 +69,19 @@ private slots:
         case Hedef::Yok:
             break;
         case Hedef::Dosya:
-            QVERIFY(yaz(hedef_yolu, eski));
+            QVERIFY(yardim::dosya_yaz(hedef_yolu, eski));
             break;
         case Hedef::SaltOkunur:
-            QVERIFY(yaz(hedef_yolu, eski));
+            QVERIFY(yardim::dosya_yaz(hedef_yolu, eski));
             QVERIFY(QFile::setPermissions(hedef_yolu, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
             break;
         case Hedef::DoluKlasor:
             QVERIFY(QDir(klasor.path()).mkdir(QStringLiteral("proje.json")));
-            QVERIFY(yaz(hedef_yolu + QStringLiteral("/icindeki"), eski));
+            QVERIFY(yardim::dosya_yaz(hedef_yolu + QStringLiteral("/icindeki"), eski));
             break;
         }
         if (gecici_var)
-            QVERIFY(yaz(gecici_yolu, yeni));
+            QVERIFY(yardim::dosya_yaz(gecici_yolu, yeni));
         const ino_t gecici_dugumu = gecici_var ? dugum(gecici_yolu) : 0;
 
         const QString onceki_klasor = QDir::currentPath();
@@ -106,7 +95,7 @@ private slots:
 
         QCOMPARE(sonuc, beklenen);
         if (beklenen) {
-            QCOMPARE(oku(hedef_yolu), yeni);
+            QCOMPARE(yardim::oku(hedef_yolu), yeni);
             QVERIFY(!QFileInfo::exists(gecici_yolu));
             // Moved, not copied: the very file that was written and flushed is the target
             // now, so no reader ever sees a half-written project.
@@ -126,15 +115,15 @@ private slots:
             break;
         case Hedef::Dosya:
         case Hedef::SaltOkunur:
-            QCOMPARE(oku(hedef_yolu), eski);
+            QCOMPARE(yardim::oku(hedef_yolu), eski);
             break;
         case Hedef::DoluKlasor:
             QVERIFY(QFileInfo(hedef_yolu).isDir());
-            QCOMPARE(oku(hedef_yolu + QStringLiteral("/icindeki")), eski);
+            QCOMPARE(yardim::oku(hedef_yolu + QStringLiteral("/icindeki")), eski);
             break;
         }
         if (gecici_var)
-            QCOMPARE(oku(gecici_yolu), yeni);
+            QCOMPARE(yardim::oku(gecici_yolu), yeni);
         else
             QVERIFY(!QFileInfo::exists(gecici_yolu));
     }
