@@ -69,6 +69,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             yardim::js(w->sayfa(), u"document.readyState == 'complete' && !!document.getElementById('destek')"_s).toBool(),
             30000);
+        // Drawn, not only loaded: a report's screenshot is told from a blank one by colour.
+        QTRY_VERIFY_WITH_TIMEOUT(renk_sayisi(w->grab().toImage()) > 8, 20000);
     }
 
     void cleanup()
