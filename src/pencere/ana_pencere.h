@@ -73,6 +73,8 @@ public:
     void _sekme_degisti(int i);
     void _baslik(QWebEngineView* gorunum, const QString& t);
     void _sekmeleri_bildir(Sayfa* yalniz = nullptr);
+    // Runs a host-to-page call in `yalniz`, or in every page in tab order.
+    void _calistir(const QString& betik, Sayfa* yalniz = nullptr);
     void _sekmeyi_sil(QWebEngineView* gorunum);
 
     // Page commands.

@@ -53,13 +53,7 @@ void AnaPencere::_pencere_komutu(const QString& k)
 
 void AnaPencere::_pencere_bildir(Sayfa* sayfa)
 {
-    const QString betik = cagri::pencere(isMaximized());
-    if (sayfa) {
-        sayfa->runJavaScript(betik);
-        return;
-    }
-    for (Sayfa* s : sayfalar())
-        s->runJavaScript(betik);
+    _calistir(cagri::pencere(isMaximized()), sayfa);
 }
 
 void AnaPencere::changeEvent(QEvent* e)

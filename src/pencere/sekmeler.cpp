@@ -84,7 +84,11 @@ void AnaPencere::_sekmeleri_bildir(Sayfa* yalniz)
     QList<std::pair<QString, QString>> liste;
     for (int i = 0; i < sekmeler->count(); ++i)
         liste.append({sekmeler->tabText(i), sekmeler->tabToolTip(i)});
-    const QString betik = cagri::sekmeler(sekme_listesi_json(liste), sekmeler->currentIndex());
+    _calistir(cagri::sekmeler(sekme_listesi_json(liste), sekmeler->currentIndex()), yalniz);
+}
+
+void AnaPencere::_calistir(const QString& betik, Sayfa* yalniz)
+{
     if (yalniz) {
         yalniz->runJavaScript(betik);
         return;
