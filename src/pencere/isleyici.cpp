@@ -2,6 +2,7 @@
 
 #include "baslat.h"
 #include "pencere/ana_pencere.h"
+#include "pencere/kayit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -151,16 +152,7 @@ std::optional<QString> web_icindeki_yol(const QString& web, const QString& istek
 
 QByteArray mime_turu(const QString& yol)
 {
-    QString ad = yol;
-    const qsizetype ayrac = std::max(ad.lastIndexOf(u'/'), ad.lastIndexOf(u'\\'));
-    ad = ad.mid(ayrac + 1);
-    qsizetype bas = 0;
-    while (bas < ad.size() && ad[bas] == u'.')
-        ++bas;
-    const qsizetype nokta = ad.lastIndexOf(u'.');
-    if (nokta < bas || nokta < 0)
-        return "application/octet-stream";
-    const QString uzanti = ad.mid(nokta).toLower();
+    const QString uz = uzanti(yol);
     static const QHash<QString, QByteArray> MIME = {
         {QStringLiteral(".html"), "text/html"},
         {QStringLiteral(".js"), "text/javascript"},
@@ -171,7 +163,7 @@ QByteArray mime_turu(const QString& yol)
         {QStringLiteral(".svg"), "image/svg+xml"},
         {QStringLiteral(".txt"), "text/plain"},
     };
-    return MIME.value(uzanti, "application/octet-stream");
+    return MIME.value(uz, "application/octet-stream");
 }
 
 void Isleyici::requestStarted(QWebEngineUrlRequestJob* job)
