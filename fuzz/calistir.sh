@@ -7,7 +7,8 @@
 # New inputs collect in build-fuzz/korpus/<target> (the committed seeds in fuzz/tohum stay
 # as they are); a failing input lands in build-fuzz/bulgular/<target>/ and the script ends
 # with a non-zero code. FUZZ_IS_SAYISI=N runs N workers per target (default 1).
-# FUZZ_DERLEME sets the build folder (default build-fuzz).
+# FUZZ_DERLEME sets the build folder (default build-fuzz). FUZZ_TOHUM=S and FUZZ_CALISMA=N
+# fix the random seed and the number of inputs, so that the same run can be repeated.
 set -euo pipefail
 kok=$(cd "$(dirname "$0")/.." && pwd)
 sure=${1:-60}
@@ -44,6 +45,9 @@ for h in "${hedefler[@]}"; do
   secenekler=(-max_total_time="$sure" -timeout=20 -rss_limit_mb=3072 -max_len="$uzunluk"
               -artifact_prefix="$bulgu/" -print_final_stats=1)
   [ "$is_sayisi" -gt 1 ] && secenekler+=(-fork="$is_sayisi")
+  # A fixed seed and number of runs make a run repeatable (CI); otherwise time decides.
+  [ -n "${FUZZ_TOHUM:-}" ] && secenekler+=(-seed="$FUZZ_TOHUM")
+  [ -n "${FUZZ_CALISMA:-}" ] && secenekler+=(-runs="$FUZZ_CALISMA")
   echo "== $h: ${sure}s"
   if ! "$derleme/fuzz/fuzz_$h" "${secenekler[@]}" "$korpus" "$kok/fuzz/tohum/$h" >"$derleme/bulgular/$h.log" 2>&1; then
     basarisiz+=("$h")
@@ -58,4 +62,4 @@ if [ ${#basarisiz[@]} -gt 0 ]; then
   echo "fuzz: failures in ${basarisiz[*]}; inputs in $derleme/bulgular/"
   exit 1
 fi
-echo "fuzz: ${#hedefler[@]} targets ran ${sure}s each without a finding"
+echo "fuzz: ${#hedefler[@]} targets ran without a finding"

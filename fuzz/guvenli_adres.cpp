@@ -87,10 +87,11 @@ void kural(const std::string& adres)
         GEREK(alanda(*konak), metin << *konak);
 
     // Qt, which opens the link, may find it malformed (a port that is no number counts
-    // for nothing in the rule); when it does read it, it reads the same host. Qt keeps
-    // the tabs and line breaks that the rule drops, so it may see a user name of them.
+    // for nothing in the rule); when it does read a host, it reads the same one. Qt keeps
+    // the tabs and line breaks that the rule drops, so it may see a user name of them, or
+    // no authority at all ("https:/\t/host"), which opens no site.
     const QUrl url(metin);
-    if (url.isValid())
+    if (url.isValid() && !url.host().isEmpty())
         GEREK(url.scheme() == u"https" && alanda(url.host()), metin << url.host() << url.userName());
 }
 

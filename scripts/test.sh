@@ -8,7 +8,9 @@ cmake --build "$kok/build-test"
 # The Windows-only sources and resources must keep compiling, although Qt cannot be
 # linked for Windows here.
 bash "$kok/scripts/windows_denetle.sh" "$kok/build-test/windows"
-# Every fuzz target, built with clang in its own folder, runs a few seconds on its seeds.
-FUZZ_DERLEME="$kok/build-fuzz-ci" bash "$kok/fuzz/calistir.sh" "${FUZZ_SANIYE:-10}"
+# Every fuzz target, built with clang in its own folder, runs on its seeds: a fixed seed
+# and number of inputs, so a test run never fails by chance; longer searches run apart.
+FUZZ_DERLEME="$kok/build-fuzz-ci" FUZZ_TOHUM="${FUZZ_TOHUM:-1}" FUZZ_CALISMA="${FUZZ_CALISMA:-50000}" \
+  bash "$kok/fuzz/calistir.sh" "${FUZZ_SANIYE:-60}"
 cd "$kok/build-test"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "${TEST_IS_SAYISI:-6}" "$@"
