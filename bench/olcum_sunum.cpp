@@ -1,5 +1,6 @@
 // Serving through app://: the program's own scheme handler on a profile, a view that
 // opens the serving page, and the handler's own time for each file it answers.
+#include "konsol_sayfasi.h"
 #include "olcum.h"
 
 #include "baslat.h"
@@ -62,18 +63,7 @@ public:
     }
 };
 
-class Sayfa : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-    std::function<void(const QString&)> konsol;
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& mesaj, int, const QString&) override
-    {
-        if (konsol)
-            konsol(mesaj);
-    }
-};
+using Sayfa = olcum::KonsolSayfasi;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // QApplication with QWebEngineViews that open the same pages from disk by file://, and
 // a download written straight where it is asked to go. It takes the same tasks as the
 // measured program and reports the same figures.
+#include "konsol_sayfasi.h"
 #include "olcum.h"
 
 #include <QApplication>
@@ -29,19 +30,7 @@ QString web_klasoru()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/web");
 }
 
-// Reports the serving page's figures, which it writes to the console.
-class Sayfa : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-    std::function<void(const QString&)> konsol;
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& mesaj, int, const QString&) override
-    {
-        if (konsol)
-            konsol(mesaj);
-    }
-};
+using Sayfa = olcum::KonsolSayfasi;
 
 void yuklenince(QWebEnginePage* sayfa, std::function<void(bool)> sonra)
 {
