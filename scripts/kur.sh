@@ -13,6 +13,7 @@ paketler=(
   xvfb xauth x11-utils imagemagick xdotool libxcb1-dev
   fonts-dejavu-core
   mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+  wine wine64
   clang libclang-rt-14-dev
   python3
 )

@@ -3,7 +3,7 @@
 set -euo pipefail
 kok=$(cd "$(dirname "$0")/.." && pwd)
 bash "$kok/scripts/kur.sh"
-cmake -S "$kok" -B "$kok/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DREVIVOZODI_TESTS=ON
+cmake -S "$kok" -B "$kok/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DREVIVOZODI_TESTS=ON -DREVIVOZODI_WINE=ON
 cmake --build "$kok/build-test"
 # The Windows-only sources and resources must keep compiling, although Qt cannot be
 # linked for Windows here.
