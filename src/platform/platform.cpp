@@ -117,7 +117,19 @@ bool yerine_koy(const std::string& gecici, const std::string& hedef, std::string
     CloseHandle(h);
     if (!yazildi)
         return false;
-    if (!MoveFileExW(g.c_str(), genis(hedef).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // NTFS refuses to rename over a read-only file, but that refusal belongs to the file
+    // system and not every one makes it (Wine's does not): the user's mark must hold
+    // wherever the project lies.
+    const std::wstring y = genis(hedef);
+    const DWORD nitelik = GetFileAttributesW(y.c_str());
+    if (nitelik != INVALID_FILE_ATTRIBUTES && (nitelik & FILE_ATTRIBUTE_READONLY)
+        && !(nitelik & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        if (hata)
+            *hata = son_hata();
+        return false;
+    }
+    if (!MoveFileExW(g.c_str(), y.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         if (hata)
             *hata = son_hata();
         return false;
