@@ -3,6 +3,8 @@
 set -euo pipefail
 kok=$(cd "$(dirname "$0")/.." && pwd)
 bash "$kok/scripts/kur.sh"
+# REVIVOZODI_WINE=ON: ctest runs the platform layer's Windows branch under Wine, and a
+# machine without MinGW or wine stops here rather than skipping it.
 cmake -S "$kok" -B "$kok/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DREVIVOZODI_TESTS=ON -DREVIVOZODI_WINE=ON
 cmake --build "$kok/build-test"
 # The Windows-only sources and resources must keep compiling, although Qt cannot be
