@@ -140,6 +140,12 @@ bool ilet(const QString& program, const QStringList& dosyalar, int bekle_ms)
     soket.connectToServer(_ad(program));
     if (!soket.waitForConnected(bekle_ms))
         return false;
+    // The temporary folder (and on Windows the pipe namespace) is shared by every user:
+    // another user's program may sit on this name, and must not learn even the paths.
+    if (!platform::ayni_kullanici(soket.socketDescriptor())) {
+        soket.abort();
+        return false;
+    }
     platform::on_plana_izin_ver();
 
     soket.write(detail::ileti(dosyalar));

@@ -18,8 +18,9 @@ using GeriCagir = std::function<void(const QJsonValue& dosyalar)>;
 // The local server name for this program and the current user.
 QString _ad(const QString& program);
 
-// True when a running instance answered within `bekle_ms` and was handed the paths;
-// this process should then end. Empty entries in `dosyalar` are skipped.
+// True when a running instance of this user answered within `bekle_ms` and was handed
+// the paths; this process should then end. A listener of another user under the name
+// counts as none and is sent nothing. Empty entries in `dosyalar` are skipped.
 bool ilet(const QString& program, const QStringList& dosyalar = {}, int bekle_ms = 600);
 
 // Makes this process the listening first instance; null when listening failed.

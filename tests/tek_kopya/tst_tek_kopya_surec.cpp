@@ -1,6 +1,9 @@
 // The single-instance guard with the real program: later starts of the same user hand
 // over and end with 0 before they have any window; other users and killed instances
-// do not stand in the way of a first start.
+// do not stand in the way of a first start, and another user's listener learns nothing.
+#include "baska_kullanici.h"
+#include "yardim.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,6 +16,8 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -33,6 +38,37 @@ bool dinliyor(const QString& ad)
     const bool var = s.waitForConnected(300);
     s.abort();
     return var;
+}
+
+// The process listening under `ad`, as the system reports the other end of a connection
+// to it; 0 when nobody answers.
+qint64 dinleyen(const QString& ad)
+{
+    QLocalSocket s;
+    s.connectToServer(ad);
+    if (!s.waitForConnected(300))
+        return 0;
+    ucred kimlik{};
+    socklen_t boy = sizeof kimlik;
+    const int sonuc = getsockopt(static_cast<int>(s.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &kimlik, &boy);
+    s.abort();
+    return sonuc == 0 ? kimlik.pid : 0;
+}
+
+// Starts an X server of its own; its display name, or empty when it did not come up.
+QByteArray ekran_ac(QProcess& x)
+{
+    x.setProgram(QStringLiteral("Xvfb"));
+    x.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    x.setProcessChannelMode(QProcess::SeparateChannels);
+    x.start();
+    if (!x.waitForStarted())
+        return {};
+    QByteArray numara;
+    if (!yardim::bekle([&] { return (numara += x.readAllStandardOutput()).contains('\n'); }, 20000))
+        return {};
+    return ':' + numara.trimmed();
 }
 
 // Watches the root window of an X display for windows that are mapped (shown).
@@ -94,10 +130,13 @@ private slots:
     void ikinci_baslatma_pencere_acmaz_baska_kullanici_acar();
     void oldurulen_ornegin_adi_engel_olmaz();
 
+    void baska_kullanicinin_dinleyicisine_yazilmaz();
+
 private:
     std::vector<std::unique_ptr<QProcess>> surecler_;
 
-    QProcess* calistir(const QString& kullanici, const QByteArray& ekran = {});
+    using Ortam = QList<QPair<QString, QString>>;
+    QProcess* calistir(const QString& kullanici, const QByteArray& ekran = {}, const Ortam& ek = {});
     static QByteArray cikti(QProcess* p) { return p->readAll().right(3000); }
 };
 
@@ -123,7 +162,8 @@ void TekKopyaSurecTest::cleanup()
 }
 
 // `ekran` empty: the offscreen platform, as every test runs; else that X display.
-QProcess* TekKopyaSurecTest::calistir(const QString& kullanici, const QByteArray& ekran)
+// `ek`: further environment variables.
+QProcess* TekKopyaSurecTest::calistir(const QString& kullanici, const QByteArray& ekran, const Ortam& ek)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
@@ -133,6 +173,8 @@ QProcess* TekKopyaSurecTest::calistir(const QString& kullanici, const QByteArray
         ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         ortam.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(ekran));
     }
+    for (const auto& [ad, deger] : ek)
+        ortam.insert(ad, deger);
     p->setProcessEnvironment(ortam);
     p->setProcessChannelMode(QProcess::MergedChannels);
     p->setProgram(QStringLiteral(TEST_PROGRAM));
@@ -196,20 +238,13 @@ void TekKopyaSurecTest::ikinci_baslatma_bos_liste_yazar()
 void TekKopyaSurecTest::ikinci_baslatma_pencere_acmaz_baska_kullanici_acar()
 {
     QProcess x;
-    x.setProgram(QStringLiteral("Xvfb"));
-    x.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    x.setProcessChannelMode(QProcess::SeparateChannels);
-    x.start();
-    QVERIFY2(x.waitForStarted(), "Xvfb is missing (scripts/kur.sh installs it)");
     const auto durdur = qScopeGuard([&] {
         cleanup();
         x.terminate();
         x.waitForFinished(10000);
     });
-    QByteArray numara;
-    QTRY_VERIFY_WITH_TIMEOUT((numara += x.readAllStandardOutput()).contains('\n'), 20000);
-    const QByteArray ekran = ':' + numara.trimmed();
+    const QByteArray ekran = ekran_ac(x);
+    QVERIFY2(!ekran.isEmpty(), "Xvfb did not start (scripts/kur.sh installs it)");
 
     XIzleyici izleyici;
     QVERIFY(izleyici.baglan(ekran));
@@ -253,6 +288,38 @@ void TekKopyaSurecTest::oldurulen_ornegin_adi_engel_olmaz()
     QVERIFY2(sonraki->waitForFinished(20000), cikti(sonraki).constData());
     QCOMPARE(sonraki->exitCode(), 0);
     QCOMPARE(yeni->state(), QProcess::Running);
+}
+
+// Another user's program listens under this user's server name in the shared temporary
+// folder. The start connects, finds the other end is not its user, writes nothing, and
+// goes on as the first instance: its window opens and it listens under its name (root
+// may remove the other user's socket; anyone else would run without the guard).
+void TekKopyaSurecTest::baska_kullanicinin_dinleyicisine_yazilmaz()
+{
+    if (const QString neden = baska_kullanici::neden_olmaz(); !neden.isEmpty())
+        QSKIP(qPrintable(neden));
+    baska_kullanici::OrtakKlasor ortak;
+    QVERIFY(ortak.hazir());
+    const QString ad = ortak.yol(QStringLiteral("Velmora_RevivozOdi_kerem_tek_kopya"));
+    baska_kullanici::Dinleyici yabanci;
+    QVERIFY2(yabanci.baslat(ad), "the listener of user nobody did not start");
+
+    QProcess x;
+    const auto durdur = qScopeGuard([&] {
+        cleanup();
+        x.terminate();
+        x.waitForFinished(10000);
+    });
+    const QByteArray ekran = ekran_ac(x);
+    QVERIFY2(!ekran.isEmpty(), "Xvfb did not start (scripts/kur.sh installs it)");
+    XIzleyici izleyici;
+    QVERIFY(izleyici.baglan(ekran));
+
+    QProcess* p = calistir(QStringLiteral("kerem"), ekran, {{QStringLiteral("TMPDIR"), ortak.yol()}});
+    QCOMPARE(yabanci.baglanti(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT((izleyici.oku(), izleyici.gorunen > 0), 60000);
+    QCOMPARE(p->state(), QProcess::Running);
+    QTRY_COMPARE_WITH_TIMEOUT(dinleyen(ad), p->processId(), 20000);
 }
 
 QTEST_GUILESS_MAIN(TekKopyaSurecTest)
