@@ -7,8 +7,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QLocalServer;
+class QLockFile;
 class QWidget;
 
 namespace tek_kopya {
@@ -33,6 +35,27 @@ void one_getir(QWidget* pencere = nullptr);
 
 // The window that later starts bring forward. Does nothing when not listening.
 void pencere_bagla(QWidget* pencere);
+
+// The start lock of this user: held from before `ilet` until `dinle` has listened or
+// failed. Without it, starts at the same moment all find no instance and all listen,
+// the later listener taking the name from the earlier. With it, a later start waits,
+// then finds the first instance listening and hands over; and the stale name that
+// `dinle` removes cannot be a first instance that has just begun to listen. It lies in
+// the user's own data folder, out of other users' reach; a lock whose process is gone
+// counts as stale. When it cannot be had (the folder is unusable, or another start
+// keeps it beyond `bekle_ms`), the start goes on without it rather than not at all.
+class Kilit {
+public:
+    explicit Kilit(const QString& program, int bekle_ms = 2000);
+    ~Kilit();
+    Kilit(const Kilit&) = delete;
+    Kilit& operator=(const Kilit&) = delete;
+
+    bool alindi() const { return kilit_ != nullptr; }
+
+private:
+    std::unique_ptr<QLockFile> kilit_;
+};
 
 namespace detail {
 

@@ -165,6 +165,8 @@ private slots:
     void ayni_kullanici_data();
     void ayni_kullanici();
     void baska_kullanicinin_dinleyicisine_iletilmez();
+    void kilit_ikinci_kez_alinmaz();
+    void kilit_klasoru_yoksa_beklemeden_alinmaz();
 
     void alici_girdileri_data();
     void alici_girdileri();
@@ -406,7 +408,7 @@ void TekKopyaTest::yazma_bekleme_siniri()
     QVERIFY2(gecen >= 970 && gecen < 2500, qPrintable(QString::number(gecen)));
 }
 
-// ---------------------------------------------------------------- other users
+// ---------------------------------------------------------------- other users, start lock
 
 void TekKopyaTest::ayni_kullanici_data()
 {
@@ -469,6 +471,37 @@ void TekKopyaTest::baska_kullanicinin_dinleyicisine_iletilmez()
     QVERIFY(tek_kopya::ilet(program));
     QTRY_COMPARE(soket_sayisi(sunucu), 0);
     QCOMPARE(yabanci.durum(), QProcess::Running);
+}
+
+// One holder at a time, also within one process; a start that cannot have the lock
+// gives up after its wait, and the lock is free again once its holder is gone.
+void TekKopyaTest::kilit_ikinci_kez_alinmaz()
+{
+    const QString program = yeni_program();
+    auto ilk = std::make_unique<tek_kopya::Kilit>(program);
+    QVERIFY(ilk->alindi());
+    QElapsedTimer t;
+    t.start();
+    {
+        const tek_kopya::Kilit ikinci(program, 300);
+        QVERIFY(!ikinci.alindi());
+    }
+    QVERIFY2(t.elapsed() >= 290, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(tek_kopya::Kilit(yeni_program(), 0).alindi());
+    ilk.reset();
+    QVERIFY(tek_kopya::Kilit(program, 0).alindi());
+}
+
+// The data folder cannot be made (a file stands in its place): no lock, at once.
+void TekKopyaTest::kilit_klasoru_yoksa_beklemeden_alinmaz()
+{
+    const QString dosya = QDir(gecici_.path()).filePath(QStringLiteral("veri_yerine_dosya"));
+    QVERIFY(yardim::dosya_yaz(dosya, "x"));
+    const Ortam veri("XDG_DATA_HOME", dosya + QStringLiteral("/veri"));
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!tek_kopya::Kilit(yeni_program(), 5000).alindi());
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
 }
 
 // ---------------------------------------------------------------- receiver
