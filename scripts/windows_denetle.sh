@@ -43,14 +43,15 @@ echo "windows: resource script compiles"
 "${cxx[@]}" -c "$kok/tests/windows/windows_baglanti.cpp" -o "$cikti/windows_baglanti.o"
 exe=$cikti/RevivozOdi_denetim.exe
 ${onek}-g++ -mwindows -static -o "$exe" \
-  "$cikti/windows_baglanti.o" "$cikti/platform.o" "$cikti/RevivozOdi_rc.o" -luser32 -lshell32
+  "$cikti/windows_baglanti.o" "$cikti/platform.o" "$cikti/RevivozOdi_rc.o" -luser32 -lshell32 -ladvapi32
 
 # The program file: 64-bit, GUI subsystem (no console window), every Windows call resolved.
 baslik=$(${onek}-objdump -p "$exe")
 ${onek}-objdump -f "$exe" | grep -q 'file format pei-x86-64' || hata "not a 64-bit program"
 grep -q 'Subsystem.*(Windows GUI)' <<<"$baslik" || hata "not a GUI program"
 for cagri in SetCurrentProcessExplicitAppUserModelID AllowSetForegroundWindow SetForegroundWindow \
-             GetModuleFileNameW GetStdHandle GetFileType FlushFileBuffers MoveFileExW; do
+             GetModuleFileNameW GetStdHandle GetFileType FlushFileBuffers MoveFileExW \
+             GetNamedPipeServerProcessId OpenProcess OpenProcessToken GetTokenInformation EqualSid; do
   grep -qw "$cagri" <<<"$baslik" || hata "$cagri is not imported"
 done
 echo "windows: platform calls link"

@@ -201,9 +201,14 @@ int main(int argc, char** argv)
         QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
         arayuz::dil::uygula(arayuz::dil::secili_dil());
 
-        if (tek_kopya::ilet(QString::fromLatin1(surum::AD)))
-            return 0;
-        tek_kopya::dinle(QString::fromLatin1(surum::AD));
+        {
+            // Check and listen as one step among this user's starts, or two starts at the
+            // same moment both become the first instance.
+            const tek_kopya::Kilit kilit(QString::fromLatin1(surum::AD));
+            if (tek_kopya::ilet(QString::fromLatin1(surum::AD)))
+                return 0;
+            tek_kopya::dinle(QString::fromLatin1(surum::AD));
+        }
 
         const QString ikon = QDir(KLASOR()).filePath(QStringLiteral("ikon.ico"));
         if (QFileInfo(ikon).isFile())

@@ -12,7 +12,9 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QWidget>
 
@@ -140,6 +142,12 @@ bool ilet(const QString& program, const QStringList& dosyalar, int bekle_ms)
     soket.connectToServer(_ad(program));
     if (!soket.waitForConnected(bekle_ms))
         return false;
+    // The temporary folder (and on Windows the pipe namespace) is shared by every user:
+    // another user's program may sit on this name, and must not learn even the paths.
+    if (!platform::ayni_kullanici(soket.socketDescriptor())) {
+        soket.abort();
+        return false;
+    }
     platform::on_plana_izin_ver();
 
     soket.write(detail::ileti(dosyalar));
@@ -160,6 +168,8 @@ QLocalServer* dinle(const QString& program, GeriCagir geri_cagir, QWidget* pence
 {
     const QString ad = _ad(program);
     // A crashed instance can leave its name behind, which would make listening fail.
+    // Start-up comes here holding the start lock, right after `ilet` found nobody of
+    // this user answering, so the name is not a first instance that just began to listen.
     QLocalServer::removeServer(ad);
 
     auto sunucu = std::make_unique<QLocalServer>(QCoreApplication::instance());
@@ -213,6 +223,18 @@ void pencere_bagla(QWidget* pencere)
     if (_dinleyici())
         _dinleyici()->durum->pencere = pencere;
 }
+
+Kilit::Kilit(const QString& program, int bekle_ms)
+{
+    const QString klasor = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (klasor.isEmpty() || !QDir().mkpath(klasor))
+        return;
+    auto kilit = std::make_unique<QLockFile>(QDir(klasor).filePath(_ad(program) + QStringLiteral(".kilit")));
+    if (kilit->tryLock(bekle_ms))
+        kilit_ = std::move(kilit);
+}
+
+Kilit::~Kilit() = default;
 
 namespace detail {
 

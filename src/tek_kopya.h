@@ -7,8 +7,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QLocalServer;
+class QLockFile;
 class QWidget;
 
 namespace tek_kopya {
@@ -18,8 +20,9 @@ using GeriCagir = std::function<void(const QJsonValue& dosyalar)>;
 // The local server name for this program and the current user.
 QString _ad(const QString& program);
 
-// True when a running instance answered within `bekle_ms` and was handed the paths;
-// this process should then end. Empty entries in `dosyalar` are skipped.
+// True when a running instance of this user answered within `bekle_ms` and was handed
+// the paths; this process should then end. A listener of another user under the name
+// counts as none and is sent nothing. Empty entries in `dosyalar` are skipped.
 bool ilet(const QString& program, const QStringList& dosyalar = {}, int bekle_ms = 600);
 
 // Makes this process the listening first instance; null when listening failed.
@@ -32,6 +35,27 @@ void one_getir(QWidget* pencere = nullptr);
 
 // The window that later starts bring forward. Does nothing when not listening.
 void pencere_bagla(QWidget* pencere);
+
+// The start lock of this user: held from before `ilet` until `dinle` has listened or
+// failed. Without it, starts at the same moment all find no instance and all listen,
+// the later listener taking the name from the earlier. With it, a later start waits,
+// then finds the first instance listening and hands over; and the stale name that
+// `dinle` removes cannot be a first instance that has just begun to listen. It lies in
+// the user's own data folder, out of other users' reach; a lock whose process is gone
+// counts as stale. When it cannot be had (the folder is unusable, or another start
+// keeps it beyond `bekle_ms`), the start goes on without it rather than not at all.
+class Kilit {
+public:
+    explicit Kilit(const QString& program, int bekle_ms = 2000);
+    ~Kilit();
+    Kilit(const Kilit&) = delete;
+    Kilit& operator=(const Kilit&) = delete;
+
+    bool alindi() const { return kilit_ != nullptr; }
+
+private:
+    std::unique_ptr<QLockFile> kilit_;
+};
 
 namespace detail {
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -11,6 +12,7 @@
 #include <shobjidl.h>
 #else
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <climits>
@@ -101,6 +103,43 @@ void on_plana_getir(std::uintptr_t pencere)
         SetForegroundWindow(reinterpret_cast<HWND>(pencere));
 }
 
+namespace {
+
+// The TOKEN_USER of a process's token, empty when it cannot be read.
+std::vector<unsigned char> token_kullanicisi(HANDLE surec)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(surec, TOKEN_QUERY, &token))
+        return {};
+    DWORD boy = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &boy);
+    std::vector<unsigned char> bilgi(boy);
+    if (boy == 0 || !GetTokenInformation(token, TokenUser, bilgi.data(), boy, &boy))
+        bilgi.clear();
+    CloseHandle(token);
+    return bilgi;
+}
+
+} // namespace
+
+bool ayni_kullanici(std::intptr_t tutamac)
+{
+    ULONG pid = 0;
+    if (!GetNamedPipeServerProcessId(reinterpret_cast<HANDLE>(tutamac), &pid))
+        return false;
+    const HANDLE karsi = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!karsi)
+        return false;
+    const std::vector<unsigned char> onun = token_kullanicisi(karsi);
+    CloseHandle(karsi);
+    const std::vector<unsigned char> bizim = token_kullanicisi(GetCurrentProcess());
+    if (onun.empty() || bizim.empty())
+        return false;
+    return EqualSid(reinterpret_cast<const TOKEN_USER*>(onun.data())->User.Sid,
+                    reinterpret_cast<const TOKEN_USER*>(bizim.data())->User.Sid)
+        != FALSE;
+}
+
 bool yerine_koy(const std::string& gecici, const std::string& hedef, std::string* hata)
 {
     const std::wstring g = genis(gecici);
@@ -158,6 +197,16 @@ bool hata_akisi_var()
 void on_plana_izin_ver() {}
 
 void on_plana_getir(std::uintptr_t) {}
+
+bool ayni_kullanici(std::intptr_t tutamac)
+{
+    // The credentials the listening end had when it began to listen, as the kernel keeps them.
+    ucred kimlik{};
+    socklen_t boy = sizeof kimlik;
+    if (::getsockopt(static_cast<int>(tutamac), SOL_SOCKET, SO_PEERCRED, &kimlik, &boy) != 0 || boy != sizeof kimlik)
+        return false;
+    return kimlik.uid == ::geteuid();
+}
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The single-instance guard inside one process: the server name, the bytes a later start
 // writes, what the listening instance makes of any input, and how windows come forward.
+#include "baska_kullanici.h"
 #include "baslat.h"
+#include "platform/platform.h"
 #include "tek_kopya.h"
 #include "yardim.h"
 
@@ -20,6 +22,9 @@
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <future>
 #include <memory>
@@ -156,6 +161,12 @@ private slots:
     void baglanti_bekleme_siniri_data();
     void baglanti_bekleme_siniri();
     void yazma_bekleme_siniri();
+
+    void ayni_kullanici_data();
+    void ayni_kullanici();
+    void baska_kullanicinin_dinleyicisine_iletilmez();
+    void kilit_ikinci_kez_alinmaz();
+    void kilit_klasoru_yoksa_beklemeden_alinmaz();
 
     void alici_girdileri_data();
     void alici_girdileri();
@@ -395,6 +406,102 @@ void TekKopyaTest::yazma_bekleme_siniri()
     QVERIFY(tek_kopya::ilet(program, dosyalar));
     const qint64 gecen = t.elapsed();
     QVERIFY2(gecen >= 970 && gecen < 2500, qPrintable(QString::number(gecen)));
+}
+
+// ---------------------------------------------------------------- other users, start lock
+
+void TekKopyaTest::ayni_kullanici_data()
+{
+    QTest::addColumn<QString>("uc");
+    QTest::newRow("starting end of a connection") << QStringLiteral("istemci");
+    QTest::newRow("accepted end of a connection") << QStringLiteral("sunucu");
+    QTest::newRow("not a handle") << QStringLiteral("yok");
+    QTest::newRow("a file, not a socket") << QStringLiteral("dosya");
+}
+
+// Both ends of a connection within this process are of this user; what is no connected
+// socket is not.
+void TekKopyaTest::ayni_kullanici()
+{
+    QFETCH(QString, uc);
+    QLocalServer sunucu;
+    QVERIFY(sunucu.listen(tek_kopya::_ad(yeni_program())));
+    QLocalSocket istemci;
+    istemci.connectToServer(sunucu.serverName());
+    QVERIFY(istemci.waitForConnected(2000));
+    QVERIFY(sunucu.waitForNewConnection(2000));
+    QLocalSocket* kabul = sunucu.nextPendingConnection();
+    QVERIFY(kabul);
+
+    const QString dosya = QDir(gecici_.path()).filePath(QStringLiteral("soket_degil"));
+    QVERIFY(yardim::dosya_yaz(dosya, "x"));
+    const int fd = ::open(QFile::encodeName(dosya).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const auto kapat = qScopeGuard([fd] { ::close(fd); });
+
+    if (uc == QLatin1String("istemci"))
+        QVERIFY(platform::ayni_kullanici(istemci.socketDescriptor()));
+    else if (uc == QLatin1String("sunucu"))
+        QVERIFY(platform::ayni_kullanici(kabul->socketDescriptor()));
+    else if (uc == QLatin1String("yok"))
+        QVERIFY(!platform::ayni_kullanici(-1));
+    else
+        QVERIFY(!platform::ayni_kullanici(fd));
+}
+
+// Another user listens under this user's server name in a shared temporary folder: the
+// hand-over sends it nothing and reports no instance. The start then listens itself
+// (as root it may take the name over) and same-user hand-overs reach it.
+void TekKopyaTest::baska_kullanicinin_dinleyicisine_iletilmez()
+{
+    if (const QString neden = baska_kullanici::neden_olmaz(); !neden.isEmpty())
+        QSKIP(qPrintable(neden));
+    baska_kullanici::OrtakKlasor ortak;
+    QVERIFY(ortak.hazir());
+    const Ortam tmp("TMPDIR", ortak.yol());
+    const QString program = yeni_program();
+    baska_kullanici::Dinleyici yabanci;
+    QVERIFY(yabanci.baslat(ortak.yol(tek_kopya::_ad(program))));
+
+    QVERIFY(!tek_kopya::ilet(program, {QStringLiteral("/gizli/proje.json")}));
+    QCOMPARE(yabanci.baglanti(), 0);
+
+    QLocalServer* sunucu = dinle(program);
+    QVERIFY(sunucu);
+    QVERIFY(tek_kopya::ilet(program));
+    QTRY_COMPARE(soket_sayisi(sunucu), 0);
+    QCOMPARE(yabanci.durum(), QProcess::Running);
+}
+
+// One holder at a time, also within one process; a start that cannot have the lock
+// gives up after its wait, and the lock is free again once its holder is gone.
+void TekKopyaTest::kilit_ikinci_kez_alinmaz()
+{
+    const QString program = yeni_program();
+    auto ilk = std::make_unique<tek_kopya::Kilit>(program);
+    QVERIFY(ilk->alindi());
+    QElapsedTimer t;
+    t.start();
+    {
+        const tek_kopya::Kilit ikinci(program, 300);
+        QVERIFY(!ikinci.alindi());
+    }
+    QVERIFY2(t.elapsed() >= 290, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(tek_kopya::Kilit(yeni_program(), 0).alindi());
+    ilk.reset();
+    QVERIFY(tek_kopya::Kilit(program, 0).alindi());
+}
+
+// The data folder cannot be made (a file stands in its place): no lock, at once.
+void TekKopyaTest::kilit_klasoru_yoksa_beklemeden_alinmaz()
+{
+    const QString dosya = QDir(gecici_.path()).filePath(QStringLiteral("veri_yerine_dosya"));
+    QVERIFY(yardim::dosya_yaz(dosya, "x"));
+    const Ortam veri("XDG_DATA_HOME", dosya + QStringLiteral("/veri"));
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!tek_kopya::Kilit(yeni_program(), 5000).alindi());
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
 }
 
 // ---------------------------------------------------------------- receiver

@@ -1,18 +1,31 @@
 // The single-instance guard with the real program: later starts of the same user hand
-// over and end with 0 before they have any window; other users and killed instances
-// do not stand in the way of a first start.
+// over and end with 0 before they have any window; starts at the same moment leave one
+// instance; other users, killed instances and their leftovers do not stand in the way
+// of a first start, and another user's listener learns nothing.
+#include "baska_kullanici.h"
+#include "yardim.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +34,11 @@ const QString AYSE = QStringLiteral("Velmora_RevivozOdi_ayse_tek_kopya");
 const QString BORA = QStringLiteral("Velmora_RevivozOdi_bora_tek_kopya");
 const QString CEM = QStringLiteral("Velmora_RevivozOdi_cem_tek_kopya");
 const QString DENIZ = QStringLiteral("Velmora_RevivozOdi_deniz_tek_kopya");
+const QString ECE = QStringLiteral("Velmora_RevivozOdi_ece_tek_kopya");
+const QString GUL = QStringLiteral("Velmora_RevivozOdi_gul_tek_kopya");
+const QString HALE = QStringLiteral("Velmora_RevivozOdi_hale_tek_kopya");
+const QString ILKER = QStringLiteral("Velmora_RevivozOdi_ilker_tek_kopya");
+const QString JALE = QStringLiteral("Velmora_RevivozOdi_jale_tek_kopya");
 
 // Time a later start may take: Qt's start-up, then at most 600 ms to connect and
 // 1000 ms to write.
@@ -33,6 +51,87 @@ bool dinliyor(const QString& ad)
     const bool var = s.waitForConnected(300);
     s.abort();
     return var;
+}
+
+// The process listening under `ad`, as the system reports the other end of a connection
+// to it; 0 when nobody answers.
+qint64 dinleyen(const QString& ad)
+{
+    QLocalSocket s;
+    s.connectToServer(ad);
+    if (!s.waitForConnected(300))
+        return 0;
+    ucred kimlik{};
+    socklen_t boy = sizeof kimlik;
+    const int sonuc = getsockopt(static_cast<int>(s.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &kimlik, &boy);
+    s.abort();
+    return sonuc == 0 ? kimlik.pid : 0;
+}
+
+// Where the program keeps the start lock of a server name: in the user's data folder.
+QString kilit_yolu(const QString& ad)
+{
+    QString veri = qEnvironmentVariable("XDG_DATA_HOME");
+    if (veri.isEmpty())
+        veri = QDir::homePath() + QStringLiteral("/.local/share");
+    return veri + QStringLiteral("/Velmora/RevivozOdi/") + ad + QStringLiteral(".kilit");
+}
+
+// Tells when some process opens a file: a start looking at who holds its lock.
+class AcilisIzleyici {
+public:
+    ~AcilisIzleyici()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool izle(const QString& yol)
+    {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        return fd_ >= 0 && inotify_add_watch(fd_, QFile::encodeName(yol).constData(), IN_OPEN) >= 0;
+    }
+    bool acildi(int ms)
+    {
+        return yardim::bekle([this] {
+            alignas(inotify_event) char olaylar[4096];
+            return ::read(fd_, olaylar, sizeof olaylar) > 0;
+        }, ms);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The helper mode of this test program: holds the lock file at `yol` the way a start
+// holds it during its check, until it is killed.
+int kilidi_tut(int argc, char** argv)
+{
+    QCoreApplication uygulama(argc, argv);
+    const QString yol = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(QFileInfo(yol).absolutePath());
+    QLockFile kilit(yol);
+    if (!kilit.tryLock(10000))
+        return 2;
+    std::puts("tutuyor");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// Starts an X server of its own; its display name, or empty when it did not come up.
+QByteArray ekran_ac(QProcess& x)
+{
+    x.setProgram(QStringLiteral("Xvfb"));
+    x.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    x.setProcessChannelMode(QProcess::SeparateChannels);
+    x.start();
+    if (!x.waitForStarted())
+        return {};
+    QByteArray numara;
+    if (!yardim::bekle([&] { return (numara += x.readAllStandardOutput()).contains('\n'); }, 20000))
+        return {};
+    return ':' + numara.trimmed();
 }
 
 // Watches the root window of an X display for windows that are mapped (shown).
@@ -94,10 +193,21 @@ private slots:
     void ikinci_baslatma_pencere_acmaz_baska_kullanici_acar();
     void oldurulen_ornegin_adi_engel_olmaz();
 
+    void ayni_anda_baslatmalar_tek_ornek_birakir_data();
+    void ayni_anda_baslatmalar_tek_ornek_birakir();
+    void kilidi_tutan_baslatma_beklenir();
+    void birakilmayan_kilit_sinirli_beklenir();
+    void olen_baslatmanin_kilidi_engel_olmaz();
+    void kilit_klasoru_yoksa_kilitsiz_calisir();
+
+    void baska_kullanicinin_dinleyicisine_yazilmaz();
+
 private:
     std::vector<std::unique_ptr<QProcess>> surecler_;
 
-    QProcess* calistir(const QString& kullanici, const QByteArray& ekran = {});
+    using Ortam = QList<QPair<QString, QString>>;
+    QProcess* calistir(const QString& kullanici, const QByteArray& ekran = {}, const Ortam& ek = {});
+    static int calisan(const std::vector<QProcess*>& surecler);
     static QByteArray cikti(QProcess* p) { return p->readAll().right(3000); }
 };
 
@@ -123,7 +233,8 @@ void TekKopyaSurecTest::cleanup()
 }
 
 // `ekran` empty: the offscreen platform, as every test runs; else that X display.
-QProcess* TekKopyaSurecTest::calistir(const QString& kullanici, const QByteArray& ekran)
+// `ek`: further environment variables.
+QProcess* TekKopyaSurecTest::calistir(const QString& kullanici, const QByteArray& ekran, const Ortam& ek)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
@@ -133,6 +244,8 @@ QProcess* TekKopyaSurecTest::calistir(const QString& kullanici, const QByteArray
         ortam.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         ortam.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(ekran));
     }
+    for (const auto& [ad, deger] : ek)
+        ortam.insert(ad, deger);
     p->setProcessEnvironment(ortam);
     p->setProcessChannelMode(QProcess::MergedChannels);
     p->setProgram(QStringLiteral(TEST_PROGRAM));
@@ -140,6 +253,12 @@ QProcess* TekKopyaSurecTest::calistir(const QString& kullanici, const QByteArray
     QProcess* ham = p.get();
     surecler_.push_back(std::move(p));
     return ham;
+}
+
+int TekKopyaSurecTest::calisan(const std::vector<QProcess*>& surecler)
+{
+    return static_cast<int>(
+        std::count_if(surecler.begin(), surecler.end(), [](QProcess* p) { return p->state() != QProcess::NotRunning; }));
 }
 
 void TekKopyaSurecTest::ikinci_baslatma_devreder_ve_cikar()
@@ -196,20 +315,13 @@ void TekKopyaSurecTest::ikinci_baslatma_bos_liste_yazar()
 void TekKopyaSurecTest::ikinci_baslatma_pencere_acmaz_baska_kullanici_acar()
 {
     QProcess x;
-    x.setProgram(QStringLiteral("Xvfb"));
-    x.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    x.setProcessChannelMode(QProcess::SeparateChannels);
-    x.start();
-    QVERIFY2(x.waitForStarted(), "Xvfb is missing (scripts/kur.sh installs it)");
     const auto durdur = qScopeGuard([&] {
         cleanup();
         x.terminate();
         x.waitForFinished(10000);
     });
-    QByteArray numara;
-    QTRY_VERIFY_WITH_TIMEOUT((numara += x.readAllStandardOutput()).contains('\n'), 20000);
-    const QByteArray ekran = ':' + numara.trimmed();
+    const QByteArray ekran = ekran_ac(x);
+    QVERIFY2(!ekran.isEmpty(), "Xvfb did not start (scripts/kur.sh installs it)");
 
     XIzleyici izleyici;
     QVERIFY(izleyici.baglan(ekran));
@@ -255,5 +367,192 @@ void TekKopyaSurecTest::oldurulen_ornegin_adi_engel_olmaz()
     QCOMPARE(yeni->state(), QProcess::Running);
 }
 
-QTEST_GUILESS_MAIN(TekKopyaSurecTest)
+// Several starts at the same moment, as when two project files are opened together:
+// exactly one instance stays, the others hand over to it and end with 0, and the name
+// belongs to the one that stays, so a later start reaches it too. Each round kills the
+// instance, so the next round also clears a stale name.
+void TekKopyaSurecTest::ayni_anda_baslatmalar_tek_ornek_birakir_data()
+{
+    QTest::addColumn<int>("adet");
+    QTest::addColumn<int>("tur");
+    QTest::newRow("two at once") << 2 << 20;
+    QTest::newRow("three at once") << 3 << 15;
+}
+
+void TekKopyaSurecTest::ayni_anda_baslatmalar_tek_ornek_birakir()
+{
+    QFETCH(int, adet);
+    QFETCH(int, tur);
+    for (int t = 1; t <= tur; ++t) {
+        const QString nerede = QStringLiteral("round %1: ").arg(t);
+        std::vector<QProcess*> kopyalar;
+        for (int i = 0; i < adet; ++i)
+            kopyalar.push_back(calistir(QStringLiteral("ece")));
+        // The starts that lose hand over and end within seconds; a second instance never ends.
+        QVERIFY2(yardim::bekle([&] { return calisan(kopyalar) <= 1; }, 20000),
+                 qPrintable(nerede + QString::number(calisan(kopyalar)) + QStringLiteral(" instances run")));
+        QVERIFY2(calisan(kopyalar) == 1, qPrintable(nerede + QStringLiteral("no instance runs")));
+        QProcess* kalan = *std::find_if(kopyalar.begin(), kopyalar.end(),
+                                        [](QProcess* p) { return p->state() != QProcess::NotRunning; });
+        for (QProcess* p : kopyalar) {
+            if (p == kalan)
+                continue;
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                     qPrintable(nerede + QString::fromUtf8(cikti(p))));
+        }
+        QVERIFY2(yardim::bekle([&] { return dinleyen(ECE) == kalan->processId(); }, 20000),
+                 qPrintable(nerede + QStringLiteral("the name is not the running instance's")));
+
+        QProcess* sonraki = calistir(QStringLiteral("ece"));
+        QVERIFY2(sonraki->waitForFinished(20000), qPrintable(nerede + QString::fromUtf8(cikti(sonraki))));
+        QCOMPARE(sonraki->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sonraki->exitCode(), 0);
+        QCOMPARE(kalan->state(), QProcess::Running);
+        QCOMPARE(dinleyen(ECE), kalan->processId());
+
+        kalan->kill();
+        QVERIFY(kalan->waitForFinished(10000));
+    }
+}
+
+// The first start is still between its check and its listen, holding the lock (played
+// here by this test): a later start waits for it instead of listening as well, then
+// finds the first instance listening and hands over to it.
+void TekKopyaSurecTest::kilidi_tutan_baslatma_beklenir()
+{
+    const QString yol = kilit_yolu(GUL);
+    QVERIFY(QDir().mkpath(QFileInfo(yol).absolutePath()));
+    QLockFile kilit(yol);
+    QVERIFY(kilit.tryLock(0));
+    AcilisIzleyici izleyici;
+    QVERIFY(izleyici.izle(yol));
+
+    QProcess* ikinci = calistir(QStringLiteral("gul"));
+    QVERIFY2(izleyici.acildi(30000), "the start never looked at the lock");
+    QVERIFY(!dinliyor(GUL));
+
+    QLocalServer ilk;
+    QVERIFY(ilk.listen(GUL));
+    QByteArray alinan;
+    connect(&ilk, &QLocalServer::newConnection, this, [&] {
+        QLocalSocket* s = ilk.nextPendingConnection();
+        connect(s, &QLocalSocket::readyRead, s, [&alinan, s] { alinan += s->readAll(); });
+    });
+    kilit.unlock();
+
+    QVERIFY2(yardim::bekle([&] { return ikinci->state() == QProcess::NotRunning; }, 20000),
+             "the later start listens itself instead of handing over");
+    QCOMPARE(ikinci->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ikinci->exitCode(), 0);
+    QTRY_COMPARE(alinan, QByteArray("{\"dosyalar\": []}\n"));
+}
+
+// A lock that its living holder never lets go is waited for only about two seconds; the
+// start then goes on without it, as if there were no lock, and leaves it alone.
+void TekKopyaSurecTest::birakilmayan_kilit_sinirli_beklenir()
+{
+    const QString yol = kilit_yolu(HALE);
+    QVERIFY(QDir().mkpath(QFileInfo(yol).absolutePath()));
+    QLockFile kilit(yol);
+    QVERIFY(kilit.tryLock(0));
+    AcilisIzleyici izleyici;
+    QVERIFY(izleyici.izle(yol));
+
+    QProcess* ilk = calistir(QStringLiteral("hale"));
+    QVERIFY2(izleyici.acildi(30000), "the start never looked at the lock");
+    QElapsedTimer t;
+    t.start();
+    QTRY_VERIFY_WITH_TIMEOUT(dinliyor(HALE), 60000);
+    QVERIFY2(t.elapsed() >= 1800, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(ilk->state(), QProcess::Running);
+    QVERIFY(kilit.isLocked());
+    QVERIFY(QFileInfo::exists(yol));
+}
+
+// A start killed while it held the lock leaves the lock file behind with its dead
+// process id; the next first start sees that, takes the lock over instead of waiting
+// it out, and lets it go once it listens.
+void TekKopyaSurecTest::olen_baslatmanin_kilidi_engel_olmaz()
+{
+    const QString yol = kilit_yolu(ILKER);
+    QProcess tutan;
+    tutan.setProgram(QCoreApplication::applicationFilePath());
+    tutan.setArguments({QStringLiteral("--kilidi-tut"), yol});
+    tutan.start();
+    QByteArray yazdigi;
+    QTRY_VERIFY_WITH_TIMEOUT((yazdigi += tutan.readAllStandardOutput()).contains("tutuyor"), 20000);
+    tutan.kill();
+    QVERIFY(tutan.waitForFinished(10000));
+    QVERIFY2(QFileInfo::exists(yol), "the killed holder left no lock behind");
+
+    QProcess* ilk = calistir(QStringLiteral("ilker"));
+    QTRY_VERIFY_WITH_TIMEOUT(dinliyor(ILKER), 60000);
+    QTRY_VERIFY(!QFileInfo::exists(yol));
+    QCOMPARE(ilk->state(), QProcess::Running);
+
+    QProcess* sonraki = calistir(QStringLiteral("ilker"));
+    QVERIFY2(sonraki->waitForFinished(20000), cikti(sonraki).constData());
+    QCOMPARE(sonraki->exitCode(), 0);
+    QCOMPARE(dinleyen(ILKER), ilk->processId());
+}
+
+// No folder for the lock (the data folder's place is taken by a file): the program still
+// starts and guards as before.
+void TekKopyaSurecTest::kilit_klasoru_yoksa_kilitsiz_calisir()
+{
+    const QString dosya = QDir::temp().filePath(QStringLiteral("veri_yerine_dosya"));
+    QVERIFY(yardim::dosya_yaz(dosya, "x"));
+    const Ortam ortam{{QStringLiteral("XDG_DATA_HOME"), dosya + QStringLiteral("/veri")}};
+
+    QProcess* ilk = calistir(QStringLiteral("jale"), {}, ortam);
+    QTRY_VERIFY_WITH_TIMEOUT(dinliyor(JALE), 60000);
+    QCOMPARE(ilk->state(), QProcess::Running);
+    QProcess* sonraki = calistir(QStringLiteral("jale"), {}, ortam);
+    QVERIFY2(sonraki->waitForFinished(20000), cikti(sonraki).constData());
+    QCOMPARE(sonraki->exitCode(), 0);
+    QCOMPARE(dinleyen(JALE), ilk->processId());
+}
+
+// Another user's program listens under this user's server name in the shared temporary
+// folder. The start connects, finds the other end is not its user, writes nothing, and
+// goes on as the first instance: its window opens and it listens under its name (root
+// may remove the other user's socket; anyone else would run without the guard).
+void TekKopyaSurecTest::baska_kullanicinin_dinleyicisine_yazilmaz()
+{
+    if (const QString neden = baska_kullanici::neden_olmaz(); !neden.isEmpty())
+        QSKIP(qPrintable(neden));
+    baska_kullanici::OrtakKlasor ortak;
+    QVERIFY(ortak.hazir());
+    const QString ad = ortak.yol(QStringLiteral("Velmora_RevivozOdi_kerem_tek_kopya"));
+    baska_kullanici::Dinleyici yabanci;
+    QVERIFY2(yabanci.baslat(ad), "the listener of user nobody did not start");
+
+    QProcess x;
+    const auto durdur = qScopeGuard([&] {
+        cleanup();
+        x.terminate();
+        x.waitForFinished(10000);
+    });
+    const QByteArray ekran = ekran_ac(x);
+    QVERIFY2(!ekran.isEmpty(), "Xvfb did not start (scripts/kur.sh installs it)");
+    XIzleyici izleyici;
+    QVERIFY(izleyici.baglan(ekran));
+
+    QProcess* p = calistir(QStringLiteral("kerem"), ekran, {{QStringLiteral("TMPDIR"), ortak.yol()}});
+    QCOMPARE(yabanci.baglanti(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT((izleyici.oku(), izleyici.gorunen > 0), 60000);
+    QCOMPARE(p->state(), QProcess::Running);
+    QTRY_COMPARE_WITH_TIMEOUT(dinleyen(ad), p->processId(), 20000);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--kilidi-tut") == 0)
+        return kilidi_tut(argc, argv);
+    QCoreApplication uygulama(argc, argv);
+    TekKopyaSurecTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_tek_kopya_surec.moc"

@@ -9,9 +9,10 @@ int main()
     platform::uygulama_kimligi_ayarla(REVIVOZODI_SIRKET ".RevivozOdi");
     platform::on_plana_izin_ver();
     platform::on_plana_getir(0);
+    const bool ayni = platform::ayni_kullanici(-1);
     std::string hata;
     const bool tasindi = platform::yerine_koy("yok.kayit.tmp", "yok", &hata);
-    return !platform::program_dosyasi().empty() && !tasindi && !hata.empty()
+    return !platform::program_dosyasi().empty() && !tasindi && !hata.empty() && !ayni
                ? (platform::hata_akisi_var() ? 0 : 2)
                : 1;
 }
