@@ -27,7 +27,8 @@ void on_plana_izin_ver();
 // so this does nothing.
 void on_plana_getir(std::uintptr_t pencere);
 
-// True when the process at the other end of the connected local socket (a Unix socket file descriptor; on Windows the client end of a named pipe) runs as this process's user.
+// True when the process at the other end of the connected local socket (a Unix socket
+// file descriptor; on Windows the client end of a named pipe) runs as this process's user.
 bool ayni_kullanici(std::intptr_t tutamac);
 
 // Makes the finished temporary file durable and moves it over the target in one

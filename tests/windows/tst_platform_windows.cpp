@@ -248,7 +248,6 @@ std::string wine_metni(const std::wstring& w)
     return s + "\"";
 }
 
-#ifdef PLATFORM_AYNI_KULLANICI
 HANDLE boru_ac(const std::wstring& ad)
 {
     return CreateNamedPipeW(ad.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
@@ -270,7 +269,6 @@ int boru_sunucusu(const std::wstring& ad)
     CloseHandle(boru);
     return bagli ? CEVAP_EVET : CEVAP_HAYIR;
 }
-#endif
 
 int cocuk_olarak(int argc, wchar_t** argv)
 {
@@ -291,10 +289,8 @@ int cocuk_olarak(int argc, wchar_t** argv)
         platform::uygulama_kimligi_ayarla(nullptr);
         return 0;
     }
-#ifdef PLATFORM_AYNI_KULLANICI
     if (soru == L"boru_sunucusu" && argc > 3)
         return boru_sunucusu(argv[3]);
-#endif
     return 2;
 }
 
@@ -552,7 +548,6 @@ void program_dosyasi(const std::wstring& kok)
 
 // ---- same user on a named pipe ---------------------------------------------------------
 
-#ifdef PLATFORM_AYNI_KULLANICI
 void ayni_kullanici(const std::wstring& kok)
 {
     const auto sor = [](HANDLE h) { return platform::ayni_kullanici(reinterpret_cast<std::intptr_t>(h)); };
@@ -593,7 +588,6 @@ void ayni_kullanici(const std::wstring& kok)
     denetle(!sor(INVALID_HANDLE_VALUE), "ayni_kullanici, INVALID_HANDLE_VALUE");
     denetle(!sor(nullptr), "ayni_kullanici, a null handle");
 }
-#endif
 
 // ---- foreground -----------------------------------------------------------------------
 
@@ -656,11 +650,7 @@ int main()
     hata_akisi(kok);
     uygulama_kimligi();
     program_dosyasi(kok);
-#ifdef PLATFORM_AYNI_KULLANICI
     ayni_kullanici(kok);
-#else
-    std::printf("--   ayni_kullanici: not in the platform layer yet\n");
-#endif
     on_plan();
 
     agaci_sil(kok);
