@@ -177,7 +177,10 @@ Denetleyici::Denetleyici(QWidget* ust_, arayuz::dil::Yaz yaz_, int gecikme_ms, d
     , ust(ust_)
     , yaz(std::move(yaz_))
 {
-    QTimer::singleShot(gecikme_ms, this, [this] { baslat::koru("Denetleyici::denetle", [&] { denetle(); }); });
+    _ilk = new QTimer(this);
+    _ilk->setSingleShot(true);
+    connect(_ilk, &QTimer::timeout, this, [this] { baslat::koru("Denetleyici::denetle", [&] { denetle(); }); });
+    _ilk->start(gecikme_ms);
     _zaman = new QTimer(this);
     connect(_zaman, &QTimer::timeout, this, [this] { baslat::koru("Denetleyici::denetle", [&] { denetle(); }); });
     _zaman->start(detail::aralik_ms(aralik_saat));

@@ -219,9 +219,15 @@ private slots:
         QVERIFY(!d._zaman->isSingleShot());
         QCOMPARE(d._zaman->interval(), 1800000);
         QCOMPARE(d._zaman->parent(), &d);
+        QCOMPARE(d._ilk->parent(), &d);
+        QVERIFY(d._ilk->isActive());
+        QVERIFY(d._ilk->isSingleShot());
+        QCOMPARE(d._ilk->interval(), 300);
         QVERIFY(!d._kopru);
         QTRY_VERIFY(d._kopru);
         QVERIFY2(saat.elapsed() >= 290, qPrintable(QString::number(saat.elapsed())));
+        QVERIFY(!d._ilk->isActive());
+        QVERIFY(d._zaman->isActive());
         QVERIFY(sonuc_islendi(&d));
     }
 
