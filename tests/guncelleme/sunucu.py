@@ -22,6 +22,7 @@ import subprocess
 import sys
 import threading
 import time
+import urllib.parse
 
 EC = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
 
@@ -130,6 +131,10 @@ class Isleyici(http.server.BaseHTTPRequestHandler):
             return self.yanit(400, b"a body")
         if yol in SABIT:
             return self.yanit(*SABIT[yol])
+        if yol.startswith("/belge?"):
+            # A newer version whose download link is the query's "indir", byte for byte.
+            indir = urllib.parse.parse_qs(yol.split("?", 1)[1], keep_blank_values=True)["indir"][0]
+            return self.yanit(200, belge("2.0.0", indir=indir))
         https = "https://127.0.0.1:%d" % self.portlar["https"]
         if yol == "/yonlendir":
             return self.yonlendir(https + "/surum.json")
