@@ -250,7 +250,8 @@ bool kati_parca(std::string_view s, std::string_view ek)
 
 // A DNS host name: labels of ASCII letters, digits and inner hyphens, 1 to 63 long, and
 // at most one closing point. Labels with "--" in their third and fourth place are
-// reserved for encoded international names, which Qt versions check differently.
+// reserved for encoded international names, which QUrl checks by rules of their own;
+// they are left out rather than checked twice.
 bool konak_adi_mi(std::string_view k)
 {
     if (k.ends_with('.'))
