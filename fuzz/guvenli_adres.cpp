@@ -1,5 +1,6 @@
 // The download-link rule: a link that passes must lead to the vendor's domain, as a web
-// browser and as Qt read it, whatever the text holds.
+// browser and as Qt read it, whatever the text holds. A link the check finds valid must
+// be valid to Qt as well.
 #include "denetim.h"
 #include "guncelleme/guncelleme.h"
 
@@ -77,8 +78,23 @@ std::optional<QString> tarayicinin_konagi(QString s)
     return konak;
 }
 
+// What the check keeps as a valid link, Qt reads as valid in its strict mode, so the
+// browser launcher is never handed a link it refuses.
+void gecerlilik(const std::string& adres)
+{
+    if (!guncelleme::gecerli_adres(adres))
+        return;
+    const QString metin = QString::fromStdString(adres);
+    const QUrl kati(metin, QUrl::StrictMode);
+    GEREK(kati.isValid(), metin << kati.errorString());
+    GEREK(!kati.host().isEmpty(), metin);
+    if (guncelleme::guvenli_adres(adres))
+        GEREK(kati.scheme() == u"https" && alanda(kati.host()) && kati.userName().isEmpty(), metin << kati.host());
+}
+
 void kural(const std::string& adres)
 {
+    gecerlilik(adres);
     if (!guncelleme::guvenli_adres(adres))
         return;
     const QString metin = QString::fromStdString(adres);

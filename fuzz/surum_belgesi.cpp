@@ -3,6 +3,8 @@
 #include "denetim.h"
 #include "guncelleme/guncelleme.h"
 
+#include <QUrl>
+
 #include <pthread.h>
 
 #include <string>
@@ -28,6 +30,8 @@ void kayit_sozu(const Json& belge, const std::optional<std::string>& mevcut, std
         return;
     GEREK(belge.is_object(), dil.data());
     GEREK(guncelleme::guvenli_adres(b->indir), QString::fromStdString(b->indir));
+    GEREK(guncelleme::gecerli_adres(b->indir), QString::fromStdString(b->indir));
+    GEREK(QUrl(QString::fromStdString(b->indir), QUrl::StrictMode).isValid(), QString::fromStdString(b->indir));
     GEREK(karakter_sayisi(b->notlar) <= guncelleme::NOT_UZUNLUGU, b->notlar.size());
     GEREK(b->mevcut == mevcut.value_or(guncelleme::kurulu_surum()), QString::fromStdString(b->mevcut));
     GEREK(!b->son.empty(), dil.data());

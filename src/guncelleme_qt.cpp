@@ -164,8 +164,16 @@ QMessageBox* bildirim(QWidget* ust, const arayuz::dil::Yaz& yaz, const guncellem
     const QString adres = QString::fromStdString(b.indir);
     QObject::connect(kutu, &QMessageBox::buttonClicked, kutu, [indir, adres](QAbstractButton* tiklanan) {
         baslat::koru("bildirim::buttonClicked", [&] {
-            if (tiklanan == indir)
-                QDesktopServices::openUrl(QUrl(adres));
+            if (tiklanan != indir)
+                return;
+            // The launcher silently refuses a malformed link; the vendor's site is still
+            // better than nothing.
+            QUrl url(adres, QUrl::StrictMode);
+            if (!url.isValid())
+                url = QUrl(QString::fromLatin1(guncelleme::SATICI_KOKU.data(),
+                                               static_cast<qsizetype>(guncelleme::SATICI_KOKU.size())),
+                           QUrl::StrictMode);
+            QDesktopServices::openUrl(url);
         });
     });
     kutu->show();
@@ -177,7 +185,10 @@ Denetleyici::Denetleyici(QWidget* ust_, arayuz::dil::Yaz yaz_, int gecikme_ms, d
     , ust(ust_)
     , yaz(std::move(yaz_))
 {
-    QTimer::singleShot(gecikme_ms, this, [this] { baslat::koru("Denetleyici::denetle", [&] { denetle(); }); });
+    _ilk = new QTimer(this);
+    _ilk->setSingleShot(true);
+    connect(_ilk, &QTimer::timeout, this, [this] { baslat::koru("Denetleyici::denetle", [&] { denetle(); }); });
+    _ilk->start(gecikme_ms);
     _zaman = new QTimer(this);
     connect(_zaman, &QTimer::timeout, this, [this] { baslat::koru("Denetleyici::denetle", [&] { denetle(); }); });
     _zaman->start(detail::aralik_ms(aralik_saat));

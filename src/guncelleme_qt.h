@@ -96,6 +96,9 @@ public:
     QPointer<QMessageBox> _acik;
     std::shared_ptr<detail::Kopru> _kopru;
     QTimer* _zaman = nullptr;
+    // The single-shot timer of the first check, a child like `_zaman`, so that its delay
+    // can be read back.
+    QTimer* _ilk = nullptr;
 
     void denetle();
     void _sonuc(const Gelen& b);

@@ -199,6 +199,12 @@ std::optional<Json> oku(const std::string& adres, double zaman_asimi)
 #endif
     }
     curl_easy_setopt(k, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(bekleme.count()));
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A name lookup that never gets an answer outlives the connect limit in its own
+    // thread, and without this the clean-up waits for that thread, up to the system
+    // resolver's own time-out. The thread is left to end by itself instead.
+    curl_easy_setopt(k, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(k, CURLOPT_WRITEFUNCTION, govde_geldi);
     curl_easy_setopt(k, CURLOPT_WRITEDATA, &a);
     curl_easy_setopt(k, CURLOPT_HEADERFUNCTION, baslik_geldi);

@@ -7,6 +7,8 @@ listens on 127.0.0.1 only:
   yanlis_ad    certificate for another host name, signed by the test authority
   guvenilmeyen self-signed certificate for 127.0.0.1 that no one trusts
   http         plain http, serving the same routes
+  sessiz       accepts connections and reads what comes, never answers (a TLS handshake
+               that stalls after the client's hello)
 Prints one JSON line with the ports and the authority's file, then serves until its
 standard input closes. Every request must carry the expected User-Agent and
 "Cache-Control: no-cache"; otherwise the answer is 400.
@@ -14,11 +16,13 @@ standard input closes. Every request must carry the expected User-Agent and
 import http.server
 import json
 import os
+import socket
 import ssl
 import subprocess
 import sys
 import threading
 import time
+import urllib.parse
 
 EC = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
 
@@ -127,6 +131,10 @@ class Isleyici(http.server.BaseHTTPRequestHandler):
             return self.yanit(400, b"a body")
         if yol in SABIT:
             return self.yanit(*SABIT[yol])
+        if yol.startswith("/belge?"):
+            # A newer version whose download link is the query's "indir", byte for byte.
+            indir = urllib.parse.parse_qs(yol.split("?", 1)[1], keep_blank_values=True)["indir"][0]
+            return self.yanit(200, belge("2.0.0", indir=indir))
         https = "https://127.0.0.1:%d" % self.portlar["https"]
         if yol == "/yonlendir":
             return self.yonlendir(https + "/surum.json")
@@ -186,6 +194,23 @@ def dinle(baglam=None):
     return sunucu.server_address[1]
 
 
+def sessiz():
+    dinleyen = socket.create_server(("127.0.0.1", 0))
+
+    def oku(baglanti):
+        with baglanti:
+            while baglanti.recv(4096):
+                pass
+
+    def kabul():
+        while True:
+            baglanti, _ = dinleyen.accept()
+            threading.Thread(target=oku, args=(baglanti,), daemon=True).start()
+
+    threading.Thread(target=kabul, daemon=True).start()
+    return dinleyen.getsockname()[1]
+
+
 def tls(yol, ad):
     baglam = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     baglam.load_cert_chain(yol(ad + ".pem"), yol(ad + ".key"))
@@ -199,6 +224,7 @@ def main():
     portlar["yanlis_ad"] = dinle(tls(yol, "yanlis_ad"))
     portlar["guvenilmeyen"] = dinle(tls(yol, "guvenilmeyen"))
     portlar["http"] = dinle()
+    portlar["sessiz"] = sessiz()
     print(json.dumps({**portlar, "ca": yol("ca.pem")}), flush=True)
     sys.stdin.read()
 

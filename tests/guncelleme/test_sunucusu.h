@@ -52,8 +52,9 @@ public:
         yanlis_ad_portu = bilgi.value(QStringLiteral("yanlis_ad")).toInt();
         guvenilmeyen_portu = bilgi.value(QStringLiteral("guvenilmeyen")).toInt();
         http_portu = bilgi.value(QStringLiteral("http")).toInt();
+        sessiz_portu = bilgi.value(QStringLiteral("sessiz")).toInt();
         yetkili = bilgi.value(QStringLiteral("ca")).toString().toStdString();
-        return https_portu > 0 && yanlis_ad_portu > 0 && guvenilmeyen_portu > 0 && http_portu > 0;
+        return https_portu > 0 && yanlis_ad_portu > 0 && guvenilmeyen_portu > 0 && http_portu > 0 && sessiz_portu > 0;
     }
 
     ~TestSunucusu()
@@ -76,6 +77,8 @@ public:
     int yanlis_ad_portu = 0;
     int guvenilmeyen_portu = 0;
     int http_portu = 0;
+    // Accepts and never answers, so a TLS handshake waits for ever.
+    int sessiz_portu = 0;
     // PEM file of the test authority that signed the server's certificate.
     std::string yetkili;
     QString hata;

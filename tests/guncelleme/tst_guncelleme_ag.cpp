@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 
@@ -69,6 +71,8 @@ class GuncellemeAg : public QObject {
             return sunucu.adres("/surum.json", sunucu.yanlis_ad_portu);
         if (yol.startsWith(u"guvenilmeyen:"))
             return sunucu.adres("/surum.json", sunucu.guvenilmeyen_portu);
+        if (yol == u"sessiz:")
+            return sunucu.adres("/surum.json", sunucu.sessiz_portu);
         if (yol == u"http:")
             return "http://127.0.0.1:" + std::to_string(sunucu.http_portu) + "/surum.json";
         if (yol == u"kapali:")
@@ -151,6 +155,7 @@ private slots:
         // Each gap is shorter than the time-out, the whole exchange longer.
         QTest::newRow("slow but steady body") << "/damla/40/0.25" << 0.7 << true << 10000 << 1500;
         QTest::newRow("answer within the time-out") << "/bekle/0.3" << 1.5 << true << 3000 << 250;
+        QTest::newRow("TLS handshake that never gets an answer") << "sessiz:" << 1.0 << false << 3500 << 900;
     }
 
     void zaman_asimi()
@@ -167,6 +172,48 @@ private slots:
         QCOMPARE(okundu, okunur);
         QVERIFY2(gecen <= en_cok_ms, qPrintable(QString::number(gecen)));
         QVERIFY2(gecen >= en_az_ms, qPrintable(QString::number(gecen)));
+    }
+
+    // The blocking check waits 6 s for a server that never answers, not less and not more.
+    void denetle_alti_saniye_bekler()
+    {
+        QElapsedTimer saat;
+        saat.start();
+        const bool sonuc = guncelleme::denetle("1.0.4", "tr", {}, adres("sessiz:")).has_value();
+        const qint64 gecen = saat.elapsed();
+        QVERIFY(!sonuc);
+        QCOMPARE(guncelleme::ZAMAN_ASIMI, 6.0);
+        QVERIFY2(gecen >= 5800 && gecen <= 9000, qPrintable(QString::number(gecen)));
+    }
+
+    // A name server that never answers: the lookup waits 25 s, the fetch only its own
+    // time-out. The helper runs in a private network and mount namespace of its own,
+    // where it is the name server; that needs the right to make namespaces (root).
+    void ad_sunucusu_yanitsizken_zaman_asimi_tutar()
+    {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty())
+            QSKIP("unshare (util-linux) is missing: no private name server can be set up here");
+        QProcess p;
+        p.start(unshare, {QStringLiteral("--mount"), QStringLiteral("--net"), QStringLiteral(TEST_YARDIMCI),
+                          QStringLiteral("ad_bekle"), QStringLiteral("1.0")});
+        QVERIFY(p.waitForFinished(60000));
+        const QString cikti = QString::fromUtf8(p.readAllStandardOutput());
+        const QString hata = QString::fromUtf8(p.readAllStandardError());
+        if (!cikti.startsWith(u"hazir\n"))
+            QSKIP(qPrintable(QStringLiteral("no private network namespace with a silent name server could be made "
+                                            "here (needs root or CAP_SYS_ADMIN): ") + hata.trimmed()));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^ms:(\\d+) sorgu:(\\d+) sonuc:(\\w+)$"), QRegularExpression::MultilineOption)
+                .match(cikti);
+        QVERIFY2(m.hasMatch(), qPrintable(cikti + hata));
+        // The lookup reached the silent name server, so the fetch really waited on it.
+        QVERIFY2(m.captured(2).toInt() >= 1, qPrintable(cikti));
+        QCOMPARE(m.captured(3), QStringLiteral("yok"));
+        const int ms = m.captured(1).toInt();
+        QVERIFY2(ms >= 900 && ms <= 3500, qPrintable(cikti));
     }
 
     void urun_ustune_yazmasi_istegi_ve_girisi_belirler()

@@ -219,9 +219,15 @@ private slots:
         QVERIFY(!d._zaman->isSingleShot());
         QCOMPARE(d._zaman->interval(), 1800000);
         QCOMPARE(d._zaman->parent(), &d);
+        QCOMPARE(d._ilk->parent(), &d);
+        QVERIFY(d._ilk->isActive());
+        QVERIFY(d._ilk->isSingleShot());
+        QCOMPARE(d._ilk->interval(), 300);
         QVERIFY(!d._kopru);
         QTRY_VERIFY(d._kopru);
         QVERIFY2(saat.elapsed() >= 290, qPrintable(QString::number(saat.elapsed())));
+        QVERIFY(!d._ilk->isActive());
+        QVERIFY(d._zaman->isActive());
         QVERIFY(sonuc_islendi(&d));
     }
 
@@ -412,6 +418,81 @@ private slots:
         }
         // Closed notices are hidden, not destroyed.
         QCOMPARE(kutular(&pencere).size(), 1);
+    }
+
+    // A document's link, through the check and the notice, to what its Download button
+    // hands the browser: the link itself when it is a valid URL on the vendor's site,
+    // else the vendor's root; never nothing.
+    void indir_dugmesi_gecerli_baglanti_acar_data()
+    {
+        QTest::addColumn<QString>("indir"); // %A: the vendor's domain
+        QTest::addColumn<bool>("kalir");    // false: the vendor's root opens instead
+
+        QTest::newRow("leading blank") << " https://www.%A/indir" << false;
+        QTest::newRow("leading tab") << "\thttps://www.%A/indir" << false;
+        QTest::newRow("line feed and tab in the host") << "https://www.\n%A\t/" << false;
+        QTest::newRow("port 70000") << "https://www.%A:70000/indir" << false;
+        QTest::newRow("blank in the path") << "https://www.%A/yeni surum" << false;
+        QTest::newRow("two trailing points") << "https://www.%A../indir" << false;
+        QTest::newRow("port 8443") << "https://www.%A:8443/indir" << true;
+        QTest::newRow("query and fragment") << "https://www.%A/indir?surum=2.0.0&dil=tr#kurulum" << true;
+        QTest::newRow("deeper subdomain") << "https://indir.cdn.%A/RevivozOdi-2.0.0.exe" << true;
+        QTest::newRow("escaped path") << "https://www.%A/s%C3%BCr%C3%BCm" << true;
+        QTest::newRow("one trailing point") << "https://www.%A./indir" << true;
+        QTest::newRow("the root itself") << "https://%A" << true;
+    }
+
+    void indir_dugmesi_gecerli_baglanti_acar()
+    {
+        QFETCH(QString, indir);
+        QFETCH(bool, kalir);
+        const QString alan = QString::fromLatin1(guncelleme::SATICI_ALANI.data(), qsizetype(guncelleme::SATICI_ALANI.size()));
+        const QString kok = QString::fromLatin1(guncelleme::SATICI_KOKU.data(), qsizetype(guncelleme::SATICI_KOKU.size()));
+        indir.replace(QStringLiteral("%A"), alan);
+        const QString beklenen = kalir ? indir : kok;
+        guncelleme::ADRES = sunucu.adres("/belge?indir=") + QUrl::toPercentEncoding(indir).toStdString();
+        UrlYakalayici tarayici({QStringLiteral("https"), QStringLiteral("http")});
+
+        QWidget pencere;
+        guncelleme_qt::Denetleyici d(&pencere, yaz_ile("tr"), 0, 6);
+        QTRY_VERIFY_WITH_TIMEOUT(d._acik, 15000);
+        QVERIFY(sonuc_islendi(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(d._acik));
+        d._acik->defaultButton()->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(tarayici.acilanlar.size(), 1);
+        const QUrl acilan = tarayici.acilanlar.front();
+        QVERIFY(acilan.isValid());
+        QCOMPARE(acilan, QUrl(beklenen, QUrl::StrictMode));
+        // The record keeps what opens.
+        QCOMPARE(QString::fromStdString(guncelleme::son()->indir), beklenen);
+    }
+
+    // A record made elsewhere than in the check may still hold a link that cannot be
+    // opened; the button then opens the vendor's root.
+    void bildirim_acilamayan_baglantida_koku_acar_data()
+    {
+        QTest::addColumn<QString>("indir");
+        QTest::newRow("leading blank") << " https://www.velmora.example/indir";
+        QTest::newRow("port 70000") << "https://www.velmora.example:70000/indir";
+        QTest::newRow("line feed in the host") << "https://www.\nvelmora.example/";
+        QTest::newRow("bad escape") << "https://www.velmora.example/%zz";
+        QTest::newRow("empty") << "";
+    }
+
+    void bildirim_acilamayan_baglantida_koku_acar()
+    {
+        QFETCH(QString, indir);
+        UrlYakalayici tarayici({QStringLiteral("https"), QStringLiteral("http")});
+        QWidget pencere;
+        QMessageBox* k = guncelleme_qt::bildirim(&pencere, yaz_ile("tr"), kayit(true, {}, indir.toStdString()));
+        QVERIFY(QTest::qWaitForWindowExposed(k));
+        k->defaultButton()->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(tarayici.acilanlar.size(), 1);
+        QVERIFY(tarayici.acilanlar.front().isValid());
+        QCOMPARE(tarayici.acilanlar.front(),
+                 QUrl(QString::fromLatin1(guncelleme::SATICI_KOKU.data(), qsizetype(guncelleme::SATICI_KOKU.size()))));
     }
 
     void elle_sonuc_data()

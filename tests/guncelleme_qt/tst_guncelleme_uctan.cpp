@@ -8,6 +8,7 @@
 
 #include "arayuz/dil.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 using guncelleme_qt::detail::Kopru;
@@ -78,6 +79,56 @@ private slots:
         QCOMPARE(ikinci->parent(), d.w.get());
         QVERIFY(ilk->_zaman->isActive());
         QCOMPARE(ikinci->_zaman->interval(), 3600000);
+    }
+
+    // The delays as the window's own constructor sets them, read from the checker's timers
+    // right after construction instead of waited for: the first check 15 s after the
+    // window was made, then every 6 hours counted from the same moment.
+    void pencere_ilk_denetimi_15_saniye_sonra_baslatir()
+    {
+        d.birak();
+        guncelleme::ADRES = sunucu.adres("/guncel.json");
+        QElapsedTimer saat;
+        saat.start();
+        d.w = std::make_unique<pencere::AnaPencere>();
+        guncelleme_qt::Denetleyici* denetleyici = d.w->_guncelleme_denetleyici;
+        QVERIFY(denetleyici);
+        QTimer* ilk = denetleyici->_ilk;
+        QTimer* zaman = denetleyici->_zaman;
+        const int ilk_kalan = ilk->remainingTime();
+        const int zaman_kalan = zaman->remainingTime();
+        const qint64 gecen = saat.elapsed();
+
+        QCOMPARE(guncelleme_qt::GECIKME_MS, 15000);
+        QCOMPARE(ilk->parent(), denetleyici);
+        QVERIFY(ilk->isActive());
+        QVERIFY(ilk->isSingleShot());
+        QCOMPARE(ilk->interval(), 15000);
+        // Started within the constructor, not later: what is left is 15 s less the time
+        // since the constructor began, give or take the 5 % a coarse timer may move.
+        QVERIFY2(ilk_kalan <= 15750 && ilk_kalan >= 14250 - gecen,
+                 qPrintable(QStringLiteral("%1 ms left, %2 ms since construction began").arg(ilk_kalan).arg(gecen)));
+        QCOMPARE(zaman->parent(), denetleyici);
+        QVERIFY(zaman->isActive());
+        QVERIFY(!zaman->isSingleShot());
+        QCOMPARE(zaman->interval(), 6 * 3600 * 1000);
+        QVERIFY2(zaman_kalan <= 21600000 / 20 * 21 && zaman_kalan >= 21600000 / 20 * 19 - gecen,
+                 qPrintable(QStringLiteral("%1 ms left, %2 ms since construction began").arg(zaman_kalan).arg(gecen)));
+        QVERIFY(!denetleyici->_kopru);
+
+        // That timer is what starts the first check, once; the repeating one goes on.
+        ilk->setInterval(0);
+        QTRY_VERIFY_WITH_TIMEOUT(denetleyici->_kopru, 15000);
+        QVERIFY(!ilk->isActive());
+        QVERIFY(zaman->isActive());
+        QCOMPARE(zaman->interval(), 21600000);
+        const guncelleme_qt::detail::Kopru* kopru = denetleyici->_kopru.get();
+        QTest::qWait(200);
+        QCOMPARE(denetleyici->_kopru.get(), kopru);
+
+        d.w->show();
+        d.yanit = std::make_unique<Yanitlayici>();
+        QVERIFY(yardim::hazirla(d.s(0)));
     }
 
     void elle_denetim_data()
