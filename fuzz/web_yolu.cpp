@@ -1,5 +1,6 @@
 // The scheme handler's path rule: whatever a page asks for, the file that would be served
-// lies inside web/, never climbs out through ".." and never is web/ itself.
+// lies inside web/, never climbs out through ".." and never is web/ itself; by the rules
+// of POSIX and of Windows alike.
 #include "denetim.h"
 #include "pencere/isleyici.h"
 
@@ -33,7 +34,7 @@ std::optional<QString> baska_yoldan(const QString& web, const QString& istek)
 
 void yol_kurali(const QString& web, const QString& istek)
 {
-    const std::optional<QString> yol = pencere::web_icindeki_yol(web, istek);
+    const std::optional<QString> yol = pencere::web_icindeki_yol(web, istek, pencere::YolBicimi::Posix);
     const std::optional<QString> beklenen = baska_yoldan(web, istek);
     GEREK(yol == beklenen, web << istek << yol.value_or(QStringLiteral("<none>"))
                                << beklenen.value_or(QStringLiteral("<none>")));
@@ -50,6 +51,46 @@ void yol_kurali(const QString& web, const QString& istek)
     GEREK(TURLER.contains(pencere::mime_turu(*yol)), *yol << pencere::mime_turu(*yol));
 }
 
+// Program folders on Windows, each the POSIX folder /k/web under another root: a drive,
+// a share, a device path; as Qt writes them and with backslashes.
+struct WindowsKlasoru {
+    QString web;
+    QString kok; // what "/" of the POSIX twin becomes
+};
+const QList<WindowsKlasoru> WINDOWS_KLASORLERI = {
+    {QStringLiteral("C:\\k\\web"), QStringLiteral("C:\\")},
+    {QStringLiteral("//server/share/k/web"), QStringLiteral("\\\\server\\share\\")},
+    {QStringLiteral("\\\\?\\C:\\k\\web"), QStringLiteral("\\\\?\\C:\\")},
+    {QStringLiteral("//?/UNC/server/share/k/web"), QStringLiteral("\\\\?\\UNC\\server\\share\\")},
+};
+
+bool ayrac_mi(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
+
+// The Windows rule: what it serves lies inside web; and a request that names no drive,
+// share or device of its own resolves as on POSIX, under web's root instead of "/".
+void windows_kurali(const WindowsKlasoru& k, const QString& istek)
+{
+    const std::optional<QString> yol = pencere::web_icindeki_yol(k.web, istek, pencere::YolBicimi::Windows);
+    const QString web = k.kok + QStringLiteral("k\\web");
+    if (yol) {
+        GEREK(yol->startsWith(web + u'\\') && yol->size() > web.size() + 1, k.web << istek << *yol);
+        const QString ic = yol->mid(web.size() + 1);
+        for (const QStringView parca : QStringView(ic).split(u'\\'))
+            GEREK(!parca.isEmpty() && parca != u"." && parca != u".." && !parca.contains(u'/'), k.web << istek << *yol);
+    }
+    const bool kendi_koku = istek.size() >= 2 && (istek[1] == u':' || (ayrac_mi(istek[0]) && ayrac_mi(istek[1])));
+    if (kendi_koku)
+        return;
+    std::optional<QString> beklenen = pencere::web_icindeki_yol(QStringLiteral("/k/web"), istek, pencere::YolBicimi::Posix);
+    if (beklenen)
+        beklenen = k.kok + beklenen->mid(1).replace(u'/', u'\\');
+    GEREK(yol == beklenen, k.web << istek << yol.value_or(QStringLiteral("<none>"))
+                                 << beklenen.value_or(QStringLiteral("<none>")));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* veri, std::size_t boyut)
@@ -60,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* veri, std::size_t boyu
     const QString istek = QString::fromUtf8(girdi);
     for (const QString& web : WEB_KLASORLERI)
         yol_kurali(web, istek);
+    for (const WindowsKlasoru& k : WINDOWS_KLASORLERI)
+        windows_kurali(k, istek);
 
     // As the address a page asks for: the request path never keeps a leading slash and
     // is never empty, and the rule above holds for it as well.
@@ -67,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* veri, std::size_t boyu
     const QString yol = pencere::istek_yolu(adres);
     GEREK(!yol.isEmpty() && !yol.startsWith(u'/'), adres << yol);
     yol_kurali(WEB_KLASORLERI.front(), yol);
+    windows_kurali(WINDOWS_KLASORLERI.front(), yol);
     return 0;
 }

@@ -17,36 +17,79 @@ namespace pencere {
 
 namespace {
 
-#ifdef _WIN32
-constexpr QChar AYRAC = u'\\';
-#else
-constexpr QChar AYRAC = u'/';
-#endif
+QChar ayrac(YolBicimi bicim)
+{
+    return bicim == YolBicimi::Windows ? u'\\' : u'/';
+}
 
 bool ayrac_mi(QChar c)
 {
     return c == u'/' || c == u'\\';
 }
 
-// The drive prefix ("C:") of a Windows path; nothing elsewhere, where "C:" is a name.
-QString surucu(const QString& yol)
+enum class KokTuru {
+    Yok,        // relative
+    Surucu,     // "C:x": relative to the current folder of that drive
+    SurucuKoku, // "C:\"
+    Kokten,     // "\" or "/": the root of the current drive or share
+    Paylasim,   // "\\server\share\"
+    Aygit,      // "\\?\C:\", "\\?\UNC\server\share\", "\\.\name\"
+};
+
+// The root of a path, written with the style's separator, and how many characters of
+// the path it takes.
+struct Kok {
+    KokTuru tur = KokTuru::Yok;
+    QString metin;
+    qsizetype uzunluk = 0;
+
+    // ".." never climbs above a root that ends in a separator.
+    bool durdurur() const { return tur != KokTuru::Yok && tur != KokTuru::Surucu; }
+};
+
+Kok kok_bul(QStringView yol, YolBicimi bicim)
 {
-#ifdef _WIN32
-    if (yol.size() >= 2 && yol[1] == u':' && yol[0].isLetter() && yol[0].unicode() < 0x80)
-        return yol.left(2);
-#else
-    Q_UNUSED(yol);
-#endif
+    const auto ayrac_var = [&](qsizetype i) { return i < yol.size() && ayrac_mi(yol[i]); };
+    if (bicim == YolBicimi::Posix)
+        return ayrac_var(0) ? Kok{KokTuru::Kokten, QStringLiteral("/"), 1} : Kok{};
+
+    // A share or a device path keeps its first segments whole: the server and the share,
+    // the drive or volume after "\\?\", or "UNC" with its server and share.
+    const auto parcalarla = [&](KokTuru tur, QString metin, qsizetype i, int adet) {
+        for (int k = 0; k < adet && i < yol.size(); ++k) {
+            qsizetype son = i;
+            while (son < yol.size() && !ayrac_mi(yol[son]))
+                ++son;
+            if (k == 0 && tur == KokTuru::Aygit && ayrac_var(son)
+                && yol.mid(i, son - i).compare(u"UNC", Qt::CaseInsensitive) == 0)
+                adet = 3;
+            metin += yol.mid(i, son - i);
+            metin += u'\\';
+            i = ayrac_var(son) ? son + 1 : son;
+        }
+        return Kok{tur, metin, i};
+    };
+    if (ayrac_var(0) && ayrac_var(1)) {
+        if (yol.size() >= 3 && (yol[2] == u'?' || yol[2] == u'.') && ayrac_var(3))
+            return parcalarla(KokTuru::Aygit, QStringLiteral("\\\\") + yol[2] + u'\\', 4, 1);
+        return parcalarla(KokTuru::Paylasim, QStringLiteral("\\\\"), 2, 2);
+    }
+    if (yol.size() >= 2 && yol[1] == u':' && yol[0].isLetter() && yol[0].unicode() < 0x80) {
+        if (ayrac_var(2))
+            return Kok{KokTuru::SurucuKoku, yol.first(2).toString() + u'\\', 3};
+        return Kok{KokTuru::Surucu, yol.first(2).toString(), 2};
+    }
+    if (ayrac_var(0))
+        return Kok{KokTuru::Kokten, QStringLiteral("\\"), 1};
     return {};
 }
 
-// Lexical normalisation: runs of separators collapse, "." drops out, ".." removes the
-// segment before it (and stops at the root). Links are not looked at.
-QString normallestir(const QString& yol)
+// Lexical normalisation: the root stays whole, runs of separators collapse, "." drops
+// out, ".." removes the segment before it (and stops at the root). Links are not looked at.
+QString normallestir(const QString& yol, YolBicimi bicim)
 {
-    const QString on = surucu(yol);
-    const QStringView govde = QStringView(yol).mid(on.size());
-    const bool kokten = !govde.isEmpty() && ayrac_mi(govde.front());
+    const Kok kok = kok_bul(yol, bicim);
+    const QStringView govde = QStringView(yol).mid(kok.uzunluk);
 
     QList<QStringView> parcalar;
     qsizetype bas = 0;
@@ -59,19 +102,17 @@ QString normallestir(const QString& yol)
             if (parca == u"..") {
                 if (!parcalar.isEmpty() && parcalar.back() != u"..")
                     parcalar.pop_back();
-                else if (!kokten)
+                else if (!kok.durdurur())
                     parcalar.append(parca);
                 continue;
             }
             parcalar.append(parca);
         }
     }
-    QString sonuc = on;
-    if (kokten)
-        sonuc += AYRAC;
+    QString sonuc = kok.metin;
     for (qsizetype i = 0; i < parcalar.size(); ++i) {
         if (i)
-            sonuc += AYRAC;
+            sonuc += ayrac(bicim);
         sonuc += parcalar[i];
     }
     return sonuc;
@@ -126,24 +167,40 @@ QString istek_yolu(const QUrl& adres)
     return yol.isEmpty() ? QStringLiteral("RevivozOdi.html") : yol;
 }
 
-std::optional<QString> web_icindeki_yol(const QString& web, const QString& istek)
+std::optional<QString> web_icindeki_yol(const QString& web, const QString& istek, YolBicimi bicim)
 {
-    const QString kok = normallestir(web);
+    const QChar AYRAC = ayrac(bicim);
+    const QString kok = normallestir(web, bicim);
+    const Kok web_koku = kok_bul(kok, bicim);
+    const Kok istek_koku = kok_bul(istek, bicim);
+    const QString kalan = istek.mid(istek_koku.uzunluk);
     QString aday;
-    const QString istek_surucu = surucu(istek);
-    if (!istek_surucu.isEmpty()) {
-        const QString kalan = istek.mid(2);
-        const bool kokten = !kalan.isEmpty() && ayrac_mi(kalan.front());
-        if (!kokten && istek_surucu.compare(surucu(kok), Qt::CaseInsensitive) == 0)
+    switch (istek_koku.tur) {
+    case KokTuru::Yok:
+        aday = kok + AYRAC + istek;
+        break;
+    case KokTuru::Surucu:
+        // The current folder of web's own drive is taken to be web; of any other drive, its root.
+        if (web_koku.tur == KokTuru::SurucuKoku
+            && web_koku.metin.first(2).compare(istek_koku.metin, Qt::CaseInsensitive) == 0)
             aday = kok + AYRAC + kalan;
         else
-            aday = istek_surucu + AYRAC + kalan;
-    } else if (!istek.isEmpty() && ayrac_mi(istek.front())) {
-        aday = surucu(kok) + istek;
-    } else {
-        aday = kok + AYRAC + istek;
+            aday = istek_koku.metin + AYRAC + kalan;
+        break;
+    case KokTuru::Kokten: {
+        // Only web's root goes in front: its drive, share or device.
+        const bool onlu = web_koku.tur == KokTuru::SurucuKoku || web_koku.tur == KokTuru::Paylasim
+            || web_koku.tur == KokTuru::Aygit;
+        aday = (onlu ? web_koku.metin.chopped(1) : QString()) + istek;
+        break;
     }
-    aday = normallestir(aday);
+    case KokTuru::SurucuKoku:
+    case KokTuru::Paylasim:
+    case KokTuru::Aygit:
+        aday = istek;
+        break;
+    }
+    aday = normallestir(aday, bicim);
     const QString on_ek = kok.endsWith(AYRAC) ? kok : kok + AYRAC;
     if (!aday.startsWith(on_ek) || aday.size() == on_ek.size())
         return std::nullopt;

@@ -6,6 +6,9 @@
 using pencere::istek_yolu;
 using pencere::mime_turu;
 using pencere::web_icindeki_yol;
+using pencere::YolBicimi;
+
+Q_DECLARE_METATYPE(YolBicimi)
 
 class IsleyiciYol : public QObject {
     Q_OBJECT
@@ -36,46 +39,131 @@ private slots:
 
     void web_icindeki_yol_data()
     {
+        QTest::addColumn<YolBicimi>("bicim");
         QTest::addColumn<QString>("web");
         QTest::addColumn<QString>("istek");
         QTest::addColumn<QString>("aday"); // empty: outside
+        const auto satir = [](const char* ad, YolBicimi bicim, const QString& web, const QString& istek,
+                              const QString& aday) { QTest::newRow(ad) << bicim << web << istek << aday; };
+
+        const YolBicimi P = YolBicimi::Posix;
         const QString w = QStringLiteral("/k/web");
-        QTest::newRow("start page") << w << "RevivozOdi.html" << "/k/web/RevivozOdi.html";
-        QTest::newRow("sub folder") << w << "lib/x.js" << "/k/web/lib/x.js";
-        QTest::newRow("up and back in") << w << "lib/../RevivozOdi.html" << "/k/web/RevivozOdi.html";
-        QTest::newRow("dots and doubled separators") << w << "./lib//./x.js" << "/k/web/lib/x.js";
-        QTest::newRow("backslash separates") << w << "lib\\x.js" << "/k/web/lib/x.js";
-        QTest::newRow("mixed separators") << w << "lib/\\/x.js" << "/k/web/lib/x.js";
-        QTest::newRow("out and back into web") << w << "..\\web\\x.js" << "/k/web/x.js";
-        QTest::newRow("folder inside") << w << "lib" << "/k/web/lib";
-        QTest::newRow("parent") << w << "../x.txt" << "";
-        QTest::newRow("climbs out later") << w << "lib/../../x.txt" << "";
-        QTest::newRow("climbs out by backslashes") << w << "lib\\..\\..\\x.txt" << "";
-        QTest::newRow("sibling sharing the prefix") << w << "../webx/a.js" << "";
-        QTest::newRow("sibling by backslashes") << w << "..\\webx\\a.js" << "";
-        QTest::newRow("rooted by backslash") << w << "\\etc\\passwd" << "";
-        QTest::newRow("rooted by slash") << w << "/etc/passwd" << "";
-        QTest::newRow("rooted into web itself") << w << "/k/web/x.js" << "/k/web/x.js";
-        QTest::newRow("web itself") << w << "." << "";
-        QTest::newRow("web itself through a folder") << w << "lib/.." << "";
-        QTest::newRow("far above the root") << w << "../../../../../x" << "";
-        QTest::newRow("web given unnormalised") << "/k/./web//" << "lib/x.js" << "/k/web/lib/x.js";
-        QTest::newRow("web given with dots") << "/k/a/../web" << "../web/x.js" << "/k/web/x.js";
-        QTest::newRow("dot file") << w << ".json" << "/k/web/.json";
-        QTest::newRow("three dots is a name") << w << ".../x" << "/k/web/.../x";
+        satir("start page", P, w, "RevivozOdi.html", "/k/web/RevivozOdi.html");
+        satir("sub folder", P, w, "lib/x.js", "/k/web/lib/x.js");
+        satir("up and back in", P, w, "lib/../RevivozOdi.html", "/k/web/RevivozOdi.html");
+        satir("dots and doubled separators", P, w, "./lib//./x.js", "/k/web/lib/x.js");
+        satir("backslash separates", P, w, "lib\\x.js", "/k/web/lib/x.js");
+        satir("mixed separators", P, w, "lib/\\/x.js", "/k/web/lib/x.js");
+        satir("out and back into web", P, w, "..\\web\\x.js", "/k/web/x.js");
+        satir("folder inside", P, w, "lib", "/k/web/lib");
+        satir("parent", P, w, "../x.txt", "");
+        satir("climbs out later", P, w, "lib/../../x.txt", "");
+        satir("climbs out by backslashes", P, w, "lib\\..\\..\\x.txt", "");
+        satir("sibling sharing the prefix", P, w, "../webx/a.js", "");
+        satir("sibling by backslashes", P, w, "..\\webx\\a.js", "");
+        satir("rooted by backslash", P, w, "\\etc\\passwd", "");
+        satir("rooted by slash", P, w, "/etc/passwd", "");
+        satir("rooted into web itself", P, w, "/k/web/x.js", "/k/web/x.js");
+        satir("web itself", P, w, ".", "");
+        satir("web itself through a folder", P, w, "lib/..", "");
+        satir("far above the root", P, w, "../../../../../x", "");
+        satir("web given unnormalised", P, "/k/./web//", "lib/x.js", "/k/web/lib/x.js");
+        satir("web given with dots", P, "/k/a/../web", "../web/x.js", "/k/web/x.js");
+        satir("dot file", P, w, ".json", "/k/web/.json");
+        satir("three dots is a name", P, w, ".../x", "/k/web/.../x");
+        satir("a drive letter is a name", P, w, "C:x.js", "/k/web/C:x.js");
+        satir("a drive is a name", P, w, "C:\\k\\web\\x.js", "/k/web/C:/k/web/x.js");
+        satir("two backslashes are one root", P, w, "\\\\k\\web\\x.js", "/k/web/x.js");
+
+        // The same rule as Windows resolves paths, on every system.
+        const YolBicimi W = YolBicimi::Windows;
+        const QString c = QStringLiteral("C:\\k\\web");
+        satir("windows: start page", W, c, "RevivozOdi.html", "C:\\k\\web\\RevivozOdi.html");
+        satir("windows: sub folder", W, c, "lib/x.js", "C:\\k\\web\\lib\\x.js");
+        satir("windows: backslashes", W, c, "lib\\x.js", "C:\\k\\web\\lib\\x.js");
+        satir("windows: up and back in", W, c, "lib/../RevivozOdi.html", "C:\\k\\web\\RevivozOdi.html");
+        satir("windows: web as Qt writes it", W, "C:/k/web", "lib//x.js", "C:\\k\\web\\lib\\x.js");
+        satir("windows: web at a drive's root", W, "C:/web", "x.js", "C:\\web\\x.js");
+        satir("windows: parent", W, c, "..\\x.txt", "");
+        satir("windows: climbs out later", W, c, "lib/..\\..\\x.txt", "");
+        satir("windows: sibling sharing the prefix", W, c, "..\\webx\\a.js", "");
+        satir("windows: web itself", W, c, ".", "");
+        satir("windows: far above the drive's root", W, c, "..\\..\\..\\..\\x", "");
+        satir("windows: web in another case", W, c, "..\\WEB\\x.js", "");
+        satir("windows: rooted", W, c, "\\Windows\\win.ini", "");
+        satir("windows: rooted into web itself", W, c, "\\k\\web\\x.js", "C:\\k\\web\\x.js");
+        satir("windows: absolute into web itself", W, c, "C:\\k\\web\\x.js", "C:\\k\\web\\x.js");
+        satir("windows: absolute, drive in another case", W, c, "c:\\k\\web\\x.js", "");
+        satir("windows: absolute on another drive", W, c, "D:\\k\\web\\x.js", "");
+        satir("windows: drive-relative on web's drive", W, c, "C:lib\\x.js", "C:\\k\\web\\lib\\x.js");
+        satir("windows: drive-relative, letter in another case", W, c, "c:x.js", "C:\\k\\web\\x.js");
+        satir("windows: drive-relative climbs out", W, c, "C:..\\x.js", "");
+        satir("windows: drive-relative on another drive", W, c, "D:x.js", "");
+        satir("windows: a digit is no drive", W, c, "1:x.js", "C:\\k\\web\\1:x.js");
+        satir("windows: a non-ASCII letter is no drive", W, c, QString::fromUtf8("ş:x.js"),
+              QString::fromUtf8("C:\\k\\web\\ş:x.js"));
+
+        // A program folder on a network share: the share's root is the root.
+        const QString u = QStringLiteral("\\\\server\\share\\RevivozOdi\\web");
+        satir("share: start page", W, u, "RevivozOdi.html", "\\\\server\\share\\RevivozOdi\\web\\RevivozOdi.html");
+        satir("share: web as Qt writes it", W, "//server/share/RevivozOdi/web", "lib/x.js",
+              "\\\\server\\share\\RevivozOdi\\web\\lib\\x.js");
+        satir("share: up and back in", W, u, "..\\web\\x.js", "\\\\server\\share\\RevivozOdi\\web\\x.js");
+        satir("share: parent", W, u, "../x.js", "");
+        satir("share: .. stops at the share's root", W, "\\\\server\\share\\web", "..\\..\\share\\web\\x.js", "");
+        satir("share: far above the share's root", W, u, "..\\..\\..\\..\\..\\share2\\x.js", "");
+        satir("share: rooted into web itself", W, u, "\\RevivozOdi\\web\\x.js",
+              "\\\\server\\share\\RevivozOdi\\web\\x.js");
+        satir("share: rooted", W, u, "\\x.js", "");
+        satir("share: the share itself into web", W, u, "\\\\server\\share\\RevivozOdi\\web\\x.js",
+              "\\\\server\\share\\RevivozOdi\\web\\x.js");
+        satir("share: another server", W, u, "\\\\evil\\share\\RevivozOdi\\web\\x.js", "");
+        satir("share: server in another case", W, u, "\\\\SERVER\\share\\RevivozOdi\\web\\x.js", "");
+        satir("share: drive-relative", W, u, "C:x.js", "");
+        satir("share: web at the share's root", W, "\\\\server\\share", "x.js", "\\\\server\\share\\x.js");
+        satir("share: .. at the share's root stays there", W, "\\\\server\\share", "..\\x.js", "\\\\server\\share\\x.js");
+        satir("share: web itself at the share's root", W, "\\\\server\\share", ".", "");
+
+        // Device paths: "\\?\" takes the drive or the share after it as its root.
+        const QString d = QStringLiteral("\\\\?\\C:\\k\\web");
+        satir("device: start page", W, d, "RevivozOdi.html", "\\\\?\\C:\\k\\web\\RevivozOdi.html");
+        satir("device: web as Qt writes it", W, "//?/C:/k/web", "lib/x.js", "\\\\?\\C:\\k\\web\\lib\\x.js");
+        satir("device: up and back in", W, d, "lib\\..\\..\\web\\x.js", "\\\\?\\C:\\k\\web\\x.js");
+        satir("device: .. stops at the drive", W, "\\\\?\\C:\\web", "..\\..\\C:\\web\\x.js", "");
+        satir("device: parent", W, d, "..\\x.js", "");
+        satir("device: rooted into web itself", W, d, "\\k\\web\\x.js", "\\\\?\\C:\\k\\web\\x.js");
+        satir("device: plain drive path is another path", W, d, "C:\\k\\web\\x.js", "");
+        satir("device: drive-relative", W, d, "C:x.js", "");
+        satir("device: \\\\.\\ as well", W, "\\\\.\\C:\\k\\web", "..\\..\\..\\k\\web\\x.js", "\\\\.\\C:\\k\\web\\x.js");
+        satir("device: share", W, "\\\\?\\UNC\\server\\share\\web", "lib/x.js",
+              "\\\\?\\UNC\\server\\share\\web\\lib\\x.js");
+        satir("device: .. stops at the share", W, "\\\\?\\UNC\\server\\share\\web", "..\\..\\share\\web\\x.js", "");
     }
     void web_icindeki_yol()
     {
+        QFETCH(YolBicimi, bicim);
         QFETCH(QString, web);
         QFETCH(QString, istek);
         QFETCH(QString, aday);
-        const std::optional<QString> sonuc = ::web_icindeki_yol(web, istek);
+        const std::optional<QString> sonuc = ::web_icindeki_yol(web, istek, bicim);
         if (aday.isEmpty()) {
             QVERIFY2(!sonuc, qPrintable(sonuc.value_or(QString())));
         } else {
             QVERIFY(sonuc);
             QCOMPARE(*sonuc, aday);
         }
+    }
+
+    // The handler resolves by the rules of the system it runs on.
+    void yerli_bicim()
+    {
+#ifdef _WIN32
+        QCOMPARE(pencere::YERLI_BICIM, YolBicimi::Windows);
+#else
+        QCOMPARE(pencere::YERLI_BICIM, YolBicimi::Posix);
+#endif
+        QCOMPARE(::web_icindeki_yol(QStringLiteral("/k/web"), QStringLiteral("C:x.js")),
+                 ::web_icindeki_yol(QStringLiteral("/k/web"), QStringLiteral("C:x.js"), pencere::YERLI_BICIM));
     }
 
     void mime_turu_data()
