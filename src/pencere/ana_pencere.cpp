@@ -145,7 +145,7 @@ Sayfa* AnaPencere::yeni_sekme(const QString& eylem, const SorguOgeleri& ek, bool
         });
     });
     connect(sayfa, &QWebEnginePage::titleChanged, gorunum, [this, gorunum](const QString& t) {
-        baslat::koru("AnaPencere::_baslik", [&] { _baslik(gorunum, t); });
+        baslat::koru("AnaPencere::_baslik_degisti", [&] { _baslik_degisti(gorunum, t); });
     });
 
     QUrl adres(QString::fromLatin1(ADRES));

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -41,6 +42,11 @@ QString profil_klasoru();
 // The tab list as the page receives it: [{"ad": ..., "ipucu": ...}, ...].
 QByteArray sekme_listesi_json(const QList<std::pair<QString, QString>>& sekmeler);
 
+// The page's title from what the engine reports: the engine reports a page without a
+// title as its address, and trims the blanks at both ends of a title, which the unsaved
+// mark ends with and the product suffix begins with. Empty when the page has no title.
+QString sayfa_basligi(const QString& bildirilen, const QUrl& adres);
+
 // The edges that the letters after "boyut:" name; characters that are not edge letters
 // are skipped.
 Qt::Edges boyut_kenarlari(QStringView harfler);
@@ -71,6 +77,8 @@ public:
     // Tabs.
     void _sekme_kaydir(int yon);
     void _sekme_degisti(int i);
+    // The title-changed handler of a tab, with the title as the engine reports it.
+    void _baslik_degisti(QWebEngineView* gorunum, const QString& bildirilen);
     void _baslik(QWebEngineView* gorunum, const QString& t);
     void _sekmeleri_bildir(Sayfa* yalniz = nullptr);
     // Runs a host-to-page call in `yalniz`, or in every page in tab order.

@@ -36,6 +36,29 @@ QByteArray sekme_listesi_json(const QList<std::pair<QString, QString>>& sekmeler
     return ortak::json_dizi(ogeler);
 }
 
+QString sayfa_basligi(const QString& bildirilen, const QUrl& adres)
+{
+    // The engine shows the address with the escapes of plain characters decoded and those
+    // of blanks, invisible and direction characters kept, and puts it between direction
+    // marks when it holds right-to-left letters; read back, it is the page's own address.
+    QStringView gosterilen = bildirilen;
+    if (gosterilen.size() >= 2 && gosterilen.startsWith(u'\u202a') && gosterilen.endsWith(u'\u202c'))
+        gosterilen = gosterilen.sliced(1, gosterilen.size() - 2);
+    if (QUrl(gosterilen.toString()) == adres)
+        return {};
+    // The page's titles are the mark, a name and the suffix; only where the name is empty
+    // do the trimmed blanks matter.
+    const QString isaret = KIRLI_ISARET.trimmed();
+    const QString ek = SAYFA_EKI.trimmed();
+    if (bildirilen == isaret)
+        return KIRLI_ISARET;
+    if (bildirilen == ek)
+        return SAYFA_EKI;
+    if (bildirilen == isaret + u' ' + ek)
+        return KIRLI_ISARET + SAYFA_EKI;
+    return bildirilen;
+}
+
 void AnaPencere::_sekme_kaydir(int yon)
 {
     const int n = sekmeler->count();
@@ -52,6 +75,19 @@ void AnaPencere::_sekme_degisti(int i)
     gorunum->page()->runJavaScript(cagri::etkin());
     setWindowTitle(pencere_basligi(sekmeler->tabText(i)));
     _sekmeleri_bildir();
+}
+
+void AnaPencere::_baslik_degisti(QWebEngineView* gorunum, const QString& bildirilen)
+{
+    const int i = sekmeler->indexOf(gorunum);
+    if (i < 0)
+        return;
+    const QString t = sayfa_basligi(bildirilen, gorunum->page()->url());
+    // Every load starts without a title: a new tab keeps its placeholder until its page
+    // names it. Only a reported title gives a tab its tooltip.
+    if (t.isEmpty() && sekmeler->tabToolTip(i).isEmpty())
+        return;
+    _baslik(gorunum, t);
 }
 
 void AnaPencere::_baslik(QWebEngineView* gorunum, const QString& t)

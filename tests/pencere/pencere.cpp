@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -33,6 +34,9 @@ const QByteArray SAYFA = "<!doctype html><html><head><meta charset=\"utf-8\"><ti
                          "window.__vmcamEtkin = function () { __kayit.push(['etkin']); };\n"
                          "window.__vmcamPencere = function (d) { __kayit.push(['pencere', d]); };\n"
                          "</script></head><body>deneme</body></html>";
+
+// The same page before it has a title of its own.
+const QByteArray BASLIKSIZ_SAYFA = QByteArray(SAYFA).replace("<title>Deneme</title>", "");
 
 // The screen the test runs on (see main): the window's normal geometry follows from it.
 const QRect EKRAN(100, 20, 1921, 1040);
@@ -66,7 +70,7 @@ class PencereMotor : public QObject {
     std::unique_ptr<AnaPencere> w;
     QHash<QWebEnginePage*, int> yuklenme;
     QByteArray paylasan;
-    const QList<QByteArray> PAYLASILAN = {"baslik", "kaydir"};
+    const QList<QByteArray> PAYLASILAN = {"baslik", "baslik_motordan", "kaydir"};
 
     void izle(Sayfa* s)
     {
@@ -161,6 +165,7 @@ private slots:
         QVERIFY(kok.isValid());
         baslat::klasor_ayarla(kok.path());
         QVERIFY(yardim::dosya_yaz(kok.filePath(QStringLiteral("web/RevivozOdi.html")), SAYFA));
+        QVERIFY(yardim::dosya_yaz(kok.filePath(QStringLiteral("basliksiz/web/RevivozOdi.html")), BASLIKSIZ_SAYFA));
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), EKRAN);
     }
 
@@ -429,6 +434,141 @@ private slots:
         QCOMPARE(w->windowTitle(), ad + SON_EK);
         // What the page receives decodes to the same texts, whatever they hold.
         QCOMPARE(kayit(s), QJsonArray{sekmeler_cagrisi({{ad, ipucu}}, 0)});
+    }
+
+    // The same titles set by a real page: the engine reports a page without a title as
+    // its address and trims the blanks at both ends of a title, which the mark and the
+    // suffix end or begin with.
+    void baslik_motordan_data()
+    {
+        QTest::addColumn<QString>("dil");
+        QTest::addColumn<QString>("baslik");
+        QTest::addColumn<QString>("ad");
+        QTest::addColumn<QString>("ipucu");
+        const QString kirli_tr = QString::fromUtf8("\nKaydedilmemiş değişiklikler var");
+        const QString kirli_en = QStringLiteral("\nUnsaved changes");
+        QTest::newRow("cleared, Turkish") << "tr" << "" << "Proje" << "Proje";
+        QTest::newRow("cleared, English") << "en" << "" << "Project" << "Project";
+        QTest::newRow("suffix alone, Turkish") << "tr" << QString::fromUtf8(" — RevivozOdi") << "Proje" << "Proje";
+        QTest::newRow("suffix alone, English") << "en" << QString::fromUtf8(" — RevivozOdi") << "Project" << "Project";
+        QTest::newRow("every suffix goes") << "en" << QString::fromUtf8("A — RevivozOdi — RevivozOdi") << "A" << "A";
+        QTest::newRow("mark alone, Turkish") << "tr" << QString::fromUtf8("• ") << QString::fromUtf8("• ") << kirli_tr;
+        QTest::newRow("mark alone, English") << "en" << QString::fromUtf8("• ") << QString::fromUtf8("• ") << kirli_en;
+        QTest::newRow("mark and suffix without a name")
+            << "tr" << QString::fromUtf8("•  — RevivozOdi") << QString::fromUtf8("• ") << kirli_tr;
+        QTest::newRow("plain name") << "tr" << QString::fromUtf8("Parça") << QString::fromUtf8("Parça")
+                                    << QString::fromUtf8("Parça");
+        QTest::newRow("name and suffix, Turkish") << "tr" << QString::fromUtf8("Parça — RevivozOdi")
+                                                  << QString::fromUtf8("Parça") << QString::fromUtf8("Parça");
+        QTest::newRow("name and suffix, English") << "en" << QString::fromUtf8("Parça — RevivozOdi")
+                                                  << QString::fromUtf8("Parça") << QString::fromUtf8("Parça");
+        QTest::newRow("mark, name and suffix, Turkish")
+            << "tr" << QString::fromUtf8("• Parça — RevivozOdi") << QString::fromUtf8("• Parça")
+            << QString::fromUtf8("Parça") + kirli_tr;
+        QTest::newRow("mark, name and suffix, English")
+            << "en" << QString::fromUtf8("• Parça — RevivozOdi") << QString::fromUtf8("• Parça")
+            << QString::fromUtf8("Parça") + kirli_en;
+        QTest::newRow("a name that begins with the suffix's dash")
+            << "tr" << QString::fromUtf8("— RevivozOdiX") << QString::fromUtf8("— RevivozOdiX")
+            << QString::fromUtf8("— RevivozOdiX");
+    }
+    void baslik_motordan()
+    {
+        QFETCH(QString, dil);
+        QFETCH(QString, baslik);
+        QFETCH(QString, ad);
+        QFETCH(QString, ipucu);
+        Sayfa* s = w->sayfa();
+        QVERIFY(yuklu(s));
+        // Each row starts from a titled page, so that its own title is a change.
+        yardim::js(s, QStringLiteral("document.title = 'Deneme'; 0"));
+        QVERIFY(hazir(s));
+        if (dil == u"en")
+            QSettings().setValue(QLatin1String(arayuz::dil::PREFERENCE), dil);
+        kayit_sil(s);
+        QStringList pencere_basliklari;
+        connect(w.get(), &QWidget::windowTitleChanged, this, [&](const QString& t) { pencere_basliklari << t; });
+        auto baglanti = qScopeGuard([&] { disconnect(w.get(), &QWidget::windowTitleChanged, this, nullptr); });
+
+        yardim::js(s, QStringLiteral("document.title = ") + yardim::js_dize(baslik) + QStringLiteral("; 0"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->sekmeler->tabText(0), ad, 20000);
+        QCOMPARE(w->sekmeler->tabToolTip(0), ipucu);
+        QCOMPARE(w->windowTitle(), ad + SON_EK);
+        QTRY_COMPARE_WITH_TIMEOUT(son_liste(s), QJsonValue(sekmeler_cagrisi({{ad, ipucu}}, 0)), 20000);
+        QCOMPARE(pencere_basliklari, QStringList{ad + SON_EK});
+    }
+
+    // A new tab keeps its placeholder until its page names it, whatever its address
+    // holds; a load starts without a title again.
+    void yeni_sekmenin_basligi_data()
+    {
+        QTest::addColumn<QString>("dil");
+        QTest::addColumn<QString>("eylem");
+        QTest::addColumn<pencere::SorguOgeleri>("ek");
+        QTest::addColumn<QString>("bos");
+        const QString t = QStringLiteral("0123456789abcdef01234567");
+        QTest::newRow("empty tab, Turkish") << "tr" << "" << pencere::SorguOgeleri{} << "Proje";
+        QTest::newRow("empty tab, English") << "en" << "" << pencere::SorguOgeleri{} << "Project";
+        QTest::newRow("sample") << "tr" << "ornek" << pencere::SorguOgeleri{} << "Proje";
+        QTest::newRow("hand-over, Turkish")
+            << "tr" << "ac" << pencere::SorguOgeleri{{"t", t}, {"ad", QString::fromUtf8("parça 1 %20 +&=#.json")}}
+            << "Proje";
+        QTest::newRow("hand-over, English")
+            << "en" << "ac" << pencere::SorguOgeleri{{"t", t}, {"ad", QString::fromUtf8("Gövde + 1.step")}}
+            << "Project";
+        // The engine writes an address with right-to-left letters between direction marks.
+        QTest::newRow("hand-over, right-to-left name")
+            << "tr" << "ac" << pencere::SorguOgeleri{{"t", t}, {"ad", QString::fromUtf8("שלום.json")}} << "Proje";
+        // ... and leaves blanks, invisible and direction characters percent-encoded.
+        QTest::newRow("hand-over, invisible characters")
+            << "en" << "ac"
+            << pencere::SorguOgeleri{{"t", t}, {"ad", QString::fromUtf8("a\u00a0b\u200bc\u202ed.json")}} << "Project";
+    }
+    void yeni_sekmenin_basligi()
+    {
+        QFETCH(QString, dil);
+        QFETCH(QString, eylem);
+        QFETCH(pencere::SorguOgeleri, ek);
+        QFETCH(QString, bos);
+        QVERIFY(hazir(w->sayfa()));
+        if (dil == u"en")
+            QSettings().setValue(QLatin1String(arayuz::dil::PREFERENCE), dil);
+        QStringList pencere_basliklari;
+        connect(w.get(), &QWidget::windowTitleChanged, this, [&](const QString& t) { pencere_basliklari << t; });
+        baslat::klasor_ayarla(kok.filePath(QStringLiteral("basliksiz")));
+        auto geri = qScopeGuard([&] {
+            baslat::klasor_ayarla(kok.path());
+            disconnect(w.get(), &QWidget::windowTitleChanged, this, nullptr);
+        });
+
+        Sayfa* s = sekme_ac(eylem, ek);
+        QSignalSpy basliklar(s, &QWebEnginePage::titleChanged);
+        QVERIFY(yuklu(s));
+        // What the engine reported for the page without a title: its address.
+        QTRY_VERIFY_WITH_TIMEOUT(!basliklar.isEmpty(), 20000);
+        QVERIFY2(basliklar.first().first().toString().contains(QStringLiteral("app://vmcam/RevivozOdi.html?sekme=1")),
+                 qPrintable(basliklar.first().first().toString()));
+        const auto deneme = std::pair<QString, QString>{"Deneme", "Deneme"};
+        QTRY_COMPARE_WITH_TIMEOUT(son_liste(s), QJsonValue(sekmeler_cagrisi({deneme, {"Yeni proje", ""}}, 1)), 20000);
+        QCOMPARE(son_liste(w->sayfalar().first()), QJsonValue(sekmeler_cagrisi({deneme, {"Yeni proje", ""}}, 1)));
+        QCOMPARE(w->sekmeler->tabText(1), QStringLiteral("Yeni proje"));
+        QCOMPARE(w->sekmeler->tabToolTip(1), QString());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Yeni proje") + SON_EK);
+
+        yardim::js(s, QString::fromUtf8("document.title = 'Gövde — RevivozOdi'; 0"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->sekmeler->tabText(1), QString::fromUtf8("Gövde"), 20000);
+        QCOMPARE(w->windowTitle(), QString::fromUtf8("Gövde") + SON_EK);
+
+        // The reloaded document has no title yet, and this one never gets one.
+        QSignalSpy yeniden(s, &QWebEnginePage::loadFinished);
+        s->triggerAction(QWebEnginePage::Reload);
+        QVERIFY(yeniden.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(son_liste(s), QJsonValue(sekmeler_cagrisi({deneme, {bos, bos}}, 1)), 20000);
+        QCOMPARE(w->sekmeler->tabText(1), bos);
+        QCOMPARE(w->sekmeler->tabToolTip(1), bos);
+        QCOMPARE(w->windowTitle(), bos + SON_EK);
+        for (const QString& t : pencere_basliklari)
+            QVERIFY2(!t.contains(QStringLiteral("app:")), qPrintable(t));
     }
 
     // A page that changes its own title in a tab that is not current: its text and

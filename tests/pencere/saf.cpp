@@ -106,6 +106,60 @@ private slots:
         QCOMPARE(pencere::sekme_listesi_json(sekmeler), json);
     }
 
+    // Titles as the engine reports them (see the window's engine test for where each
+    // comes from), read back into the page's own.
+    void sayfa_basligi_data()
+    {
+        QTest::addColumn<QString>("bildirilen");
+        QTest::addColumn<QByteArray>("adres");
+        QTest::addColumn<QString>("baslik");
+        const QByteArray ilk = "app://vmcam/RevivozOdi.html";
+        const QByteArray bos = "app://vmcam/RevivozOdi.html?sekme=1";
+        const QByteArray aktarma = "app://vmcam/RevivozOdi.html?sekme=1&eylem=ac&t=0123456789abcdef01234567&ad=";
+        QTest::newRow("no title, first tab") << "app://vmcam/RevivozOdi.html" << ilk << "";
+        QTest::newRow("no title, empty tab") << "app://vmcam/RevivozOdi.html?sekme=1" << bos << "";
+        QTest::newRow("no title, hand-over")
+            << QString::fromUtf8("app://vmcam/RevivozOdi.html?sekme=1&eylem=ac&t=0123456789abcdef01234567"
+                                 "&ad=parça 1 %2520 +%26%3D%23.json")
+            << aktarma + "par%C3%A7a%201%20%2520%20+%26%3D%23.json" << "";
+        QTest::newRow("no title, right-to-left name")
+            << QString::fromUtf8("\u202aapp://vmcam/RevivozOdi.html?sekme=1&eylem=ac&t=0123456789abcdef01234567"
+                                 "&ad=שלום.json\u202c")
+            << aktarma + "%D7%A9%D7%9C%D7%95%D7%9D.json" << "";
+        QTest::newRow("no title, invisible characters")
+            << "app://vmcam/RevivozOdi.html?sekme=1&eylem=ac&t=0123456789abcdef01234567&ad=a%C2%A0b%E2%80%8Bc%E2%80%AEd.json"
+            << aktarma + "a%C2%A0b%E2%80%8Bc%E2%80%AEd.json" << "";
+        QTest::newRow("nothing") << "" << bos << "";
+        QTest::newRow("another page's address")
+            << "app://vmcam/RevivozOdi.html?sekme=1" << QByteArray("app://vmcam/RevivozOdi.html?sekme=1&eylem=yeni")
+            << "app://vmcam/RevivozOdi.html?sekme=1";
+        QTest::newRow("direction marks around a name")
+            << QString::fromUtf8("\u202aParça\u202c") << bos << QString::fromUtf8("\u202aParça\u202c");
+        QTest::newRow("name") << QString::fromUtf8("Parça") << bos << QString::fromUtf8("Parça");
+        QTest::newRow("name and suffix") << QString::fromUtf8("Parça — RevivozOdi") << bos
+                                         << QString::fromUtf8("Parça — RevivozOdi");
+        QTest::newRow("mark whose blank was trimmed") << QString::fromUtf8("•") << bos << QString::fromUtf8("• ");
+        QTest::newRow("suffix whose blank was trimmed") << QString::fromUtf8("— RevivozOdi") << bos
+                                                        << QString::fromUtf8(" — RevivozOdi");
+        QTest::newRow("mark and suffix, blanks collapsed and trimmed")
+            << QString::fromUtf8("• — RevivozOdi") << bos << QString::fromUtf8("•  — RevivozOdi");
+        QTest::newRow("mark and name") << QString::fromUtf8("• Parça") << bos << QString::fromUtf8("• Parça");
+        QTest::newRow("bullet joined to a name") << QString::fromUtf8("•Parça") << bos << QString::fromUtf8("•Parça");
+        QTest::newRow("name that begins with the dash")
+            << QString::fromUtf8("— RevivozOdiX") << bos << QString::fromUtf8("— RevivozOdiX");
+        QTest::newRow("suffix, then more") << QString::fromUtf8("— RevivozOdi — RevivozOdi") << bos
+                                           << QString::fromUtf8("— RevivozOdi — RevivozOdi");
+    }
+    void sayfa_basligi()
+    {
+        QFETCH(QString, bildirilen);
+        QFETCH(QByteArray, adres);
+        QFETCH(QString, baslik);
+        const QUrl url = QUrl::fromEncoded(adres, QUrl::StrictMode);
+        QVERIFY(url.isValid());
+        QCOMPARE(pencere::sayfa_basligi(bildirilen, url), baslik);
+    }
+
     void cagri_metinleri_data()
     {
         QTest::addColumn<QString>("betik");
