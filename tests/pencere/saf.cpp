@@ -174,6 +174,14 @@ private slots:
                                    << "window.__vmcamPencere&&window.__vmcamPencere({buyuk:true})";
         QTest::newRow("normal") << pencere::cagri::pencere(false)
                                 << "window.__vmcamPencere&&window.__vmcamPencere({buyuk:false})";
+        QTest::newRow("save") << pencere::cagri::kaydet() << "window.__vmcamKaydet&&window.__vmcamKaydet(false)";
+        QTest::newRow("open here") << pencere::cagri::ac_burada() << "window.__vmcamAcBurada&&window.__vmcamAcBurada()";
+        QTest::newRow("saved") << pencere::cagri::kaydedildi()
+                               << "window.__vmcamKaydedildi&&window.__vmcamKaydedildi()";
+        QTest::newRow("toast")
+            << pencere::cagri::toast(QString::fromUtf8("Kaydedildi: C:\\İş\\şaft \"1\".json"))
+            << "window.__vmcamToast&&window.__vmcamToast(\"Kaydedildi: C:\\\\\\u0130\\u015f\\\\\\u015faft \\\"1\\\".json\");";
+        QTest::newRow("empty toast") << pencere::cagri::toast(u"") << "window.__vmcamToast&&window.__vmcamToast(\"\");";
     }
     void cagri_metinleri()
     {
