@@ -174,8 +174,14 @@ struct Duzen {
     void birak()
     {
         if (w) {
-            for (pencere::Sayfa* p : w->sayfalar())
-                js(p, QStringLiteral("localStorage.clear()"));
+            // A tab opened at the end of a test may still be loading its file, and the page
+            // stores its project when that is done: after the clear, that project would come
+            // back dirty in the next test's first tab. So each page finishes loading and
+            // then can store nothing more.
+            for (pencere::Sayfa* p : w->sayfalar()) {
+                bekle([&] { return !p->isLoading(); }, 10000);
+                js(p, QStringLiteral("Storage.prototype.setItem = function () {}; localStorage.clear()"));
+            }
         }
         yanit.reset();
         w.reset();
