@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -26,24 +28,11 @@ bool Sayfa::kirli() const
     return title().startsWith(QStringLiteral("\u2022 ")) && !kaydedildi_kapat;
 }
 
-Sayfa::Tutucu::Tutucu(Sayfa* sayfa_)
-    : sayfa(sayfa_)
-{
-    if (sayfa)
-        ++sayfa->_tutan;
-}
-
-Sayfa::Tutucu::~Tutucu()
-{
-    if (sayfa && --sayfa->_tutan == 0 && sayfa->_silinecek)
-        sayfa->deleteLater();
-}
-
 bool Sayfa::event(QEvent* e)
 {
-    // A removed tab deletes its page later; when that comes inside the event loop of a
-    // dialog held open for the page, the delete waits for the dialog.
-    if (e->type() == QEvent::DeferredDelete && _tutan > 0) {
+    // A removed tab deletes its page later; when that comes inside the event loop of the
+    // page's open dialog, the delete waits for the dialog.
+    if (e->type() == QEvent::DeferredDelete && _diyalogda) {
         _silinecek = true;
         return true;
     }
@@ -59,7 +48,7 @@ void Sayfa::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QStrin
         const QString komut = mesaj.mid(ONEK.size());
         // The page is the context: a command whose tab has gone is dropped with it.
         QTimer::singleShot(0, this, [this, komut] {
-            // A page kept only for its dialog has no tab to act for.
+            // A page kept only for its open dialog has no tab to act for.
             if (_silinecek)
                 return;
             baslat::koru("AnaPencere::komut", [&] { pencere->komut(komut, this); });
@@ -81,7 +70,14 @@ QStringList Sayfa::chooseFiles(FileSelectionMode kip, const QStringList&, const 
 
         // The dialog runs its own event loop, in which the tab may be removed.
         QPointer<Sayfa> ben = this;
-        const Tutucu tutucu(this);
+        _diyalogda = true;
+        const auto birak = qScopeGuard([ben] {
+            if (!ben)
+                return;
+            ben->_diyalogda = false;
+            if (ben->_silinecek)
+                ben->deleteLater();
+        });
         QStringList yollar;
         if (kip == FileSelectOpenMultiple) {
             yollar = QFileDialog::getOpenFileNames(pencere, baslik, klasor, filtre);

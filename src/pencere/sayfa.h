@@ -1,7 +1,6 @@
 // The web page of one tab.
 #pragma once
 
-#include <QPointer>
 #include <QStringList>
 #include <QWebEnginePage>
 
@@ -26,21 +25,6 @@ public:
 
     bool kirli() const;
 
-    // Keeps the page while a modal dialog opened for it is up: the engine comes back to the
-    // page when the dialog returns, so a removal of its tab meanwhile deletes it only then.
-    class Tutucu {
-    public:
-        explicit Tutucu(Sayfa* sayfa);
-        Tutucu(const Tutucu&) = delete;
-        Tutucu& operator=(const Tutucu&) = delete;
-        ~Tutucu();
-
-    private:
-        QPointer<Sayfa> sayfa;
-    };
-    // True once the page's tab has gone while the page was kept: it takes no more part.
-    bool gidiyor() const { return _silinecek; }
-
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel seviye, const QString& mesaj, int satir,
                                   const QString& kaynak) override;
     QStringList chooseFiles(FileSelectionMode kip, const QStringList& eski, const QStringList& turler) override;
@@ -49,7 +33,10 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    int _tutan = 0;
+    // The open dialog is up: the engine comes back to this page when it returns, so a
+    // removal of the tab meanwhile deletes the page only then.
+    bool _diyalogda = false;
+    // The tab went while the open dialog was up: the page goes when the dialog returns.
     bool _silinecek = false;
 };
 
