@@ -66,6 +66,7 @@ private slots:
     void ustUsteKayitlar();
     void dosyaHatasi_data();
     void dosyaHatasi();
+    void pencereGiderkenKayit();
 
 private:
     yardim::Duzen d;
@@ -588,6 +589,23 @@ void KaydetTesti::dosyaHatasi()
     QCOMPARE(yardim::oku(hedef), QByteArray("ESKI"));
     QTRY_COMPARE(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{ad});
     QVERIFY(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty());
+}
+
+// The window goes while a project save is still running, as when the program ends: the
+// save's end, which the window's teardown brings about, finds no tab and touches nothing.
+void KaydetTesti::pencereGiderkenKayit()
+{
+    const QString hedef = dizin(QStringLiteral("hedef")) + QStringLiteral("/Son.json");
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
+    d.w->_proje_yolu.insert(QStringLiteral("son1"), hedef);
+    IndirmeSunucusu sunucu(QByteArray(300000, 's'), QStringLiteral("Son~PKson1_0.json"), 1000);
+    d.s(0)->download(QUrl(sunucu.adres()), QStringLiteral("Son~PKson1_0.json"));
+    QTRY_VERIFY(!istekler.isEmpty() && istekler.last() && istekler.last()->receivedBytes() > 0);
+
+    d.birak();
+    sunucu.tamamla();
+    QTest::qWait(500);
+    QCOMPARE(yardim::oku(hedef), QByteArray("ESKI"));
 }
 
 QTEST_MAIN(KaydetTesti)
