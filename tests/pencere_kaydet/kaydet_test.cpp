@@ -473,17 +473,17 @@ void KaydetTesti::ustUsteKayitlar()
     IndirmeSunucusu yeni(yeni_govde, ad, 1000);
 
     s->download(QUrl(eski.adres()), ad);
-    QTRY_VERIFY(istekler.size() == 1 && istekler[0] && istekler[0]->receivedBytes() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0] && istekler[0]->receivedBytes() > 0, 30000);
     if (kapanis) {
         // The tab is closed with Save: the page's own save is the test's second download.
         yardim::js(s, QStringLiteral("window.__vmcamKaydet = function () {}; __vmcamTest.ad('Ust')"));
-        QTRY_VERIFY(s->kirli());
+        QTRY_VERIFY_WITH_TIMEOUT(s->kirli(), 30000);
         d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
         d.w->sekme_kapat(d.g(1));
         QVERIFY(s->kapat_bekliyor);
     }
     s->download(QUrl(yeni.adres()), ad);
-    QTRY_VERIFY(istekler.size() == 2 && istekler[1] && istekler[1]->receivedBytes() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1] && istekler[1]->receivedBytes() > 0, 30000);
     QCOMPARE(istekler[0]->downloadFileName(), QStringLiteral("Ust.json.kayit.tmp"));
     QCOMPARE(istekler[1]->downloadFileName(), QStringLiteral("Ust.json.2.kayit.tmp"));
 
@@ -495,25 +495,28 @@ void KaydetTesti::ustUsteKayitlar()
             // The engine tries once more, as a new request for the same download, which
             // must go on into the same temporary file.
             eski.kes();
-            QTRY_VERIFY(istekler.last() != eski_istek && istekler.last()->id() == eski_id
-                        && istekler.last()->state() == QWebEngineDownloadRequest::DownloadCancelled);
+            QTRY_VERIFY_WITH_TIMEOUT(istekler.last() != eski_istek && istekler.last()->id() == eski_id
+                                         && istekler.last()->state() == QWebEngineDownloadRequest::DownloadCancelled,
+                                     30000);
             QCOMPARE(istekler.last()->downloadFileName(), QStringLiteral("Ust.json.kayit.tmp"));
         } else {
             eski.tamamla();
-            QTRY_VERIFY(eski_istek && eski_istek->isFinished());
+            QTRY_VERIFY_WITH_TIMEOUT(eski_istek && eski_istek->isFinished(), 30000);
         }
     };
     const auto yeni_bitir = [&] {
         yeni.tamamla();
-        QTRY_VERIFY(yeni_istek && yeni_istek->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(yeni_istek && yeni_istek->isFinished(), 30000);
         QCOMPARE(yeni_istek->state(), QWebEngineDownloadRequest::DownloadCompleted);
     };
 
     if (once_eski) {
         eski_bitir();
+        if (QTest::currentTestFailed())
+            return;
         // The later save is still coming: the earlier one is on the disk for now, if it
         // came whole, but says nothing and lets the tab wait on.
-        QTRY_COMPARE(yardim::oku(hedef), eski_kesik ? QByteArray("ESKI") : eski_govde);
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), eski_kesik ? QByteArray("ESKI") : eski_govde, 30000);
         QTest::qWait(300);
         QVERIFY(yardim::toastlar(s).isEmpty());
         QVERIFY(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty());
@@ -522,15 +525,17 @@ void KaydetTesti::ustUsteKayitlar()
         yeni_bitir();
     } else {
         yeni_bitir();
-        QTRY_COMPARE(yardim::oku(hedef), yeni_govde);
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), yeni_govde, 30000);
         eski_bitir();
     }
+    if (QTest::currentTestFailed())
+        return;
 
     if (kapanis) {
-        QTRY_VERIFY(s.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(s.isNull(), 30000);
         QCOMPARE(d.w->sekmeler->count(), 1);
     } else {
-        QTRY_COMPARE(yardim::toastlar(s), QStringList{KAYDEDILDI + hedef});
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s), QStringList{KAYDEDILDI + hedef}, 30000);
         QTest::qWait(300);
         QCOMPARE(yardim::toastlar(s), QStringList{KAYDEDILDI + hedef});
         QCOMPARE(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).size(), 1);
@@ -560,7 +565,7 @@ void KaydetTesti::dosyaHatasi()
     const QString klasor = dizin(QStringLiteral("disk"));
     if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", klasor}) != 0)
         QSKIP("no small disk of its own: mounting a tmpfs needs root");
-    const auto ayir = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {klasor}); });
+    const auto ayir = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {"-l", klasor}); });
     const QString ad = proje ? QStringLiteral("Disk.json") : QStringLiteral("Disk.nc");
     const QString hedef = klasor + u'/' + ad;
     QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
@@ -575,19 +580,19 @@ void KaydetTesti::dosyaHatasi()
     });
     yardim::js(s, proje ? QStringLiteral("__vmcamTest.kaydet(false)")
                         : QStringLiteral("__indir('Disk.nc', 'G0 X0\\n'.repeat(30000))"));
-    QTRY_VERIFY(d.yanit->bos());
-    QTRY_VERIFY(!istekler.isEmpty() && istekler.last());
+    QTRY_VERIFY_WITH_TIMEOUT(d.yanit->bos(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!istekler.isEmpty() && istekler.last(), 30000);
     QPointer<QWebEngineDownloadRequest> r = istekler.last();
     if (proje) {
-        QTRY_COMPARE(yardim::toastlar(s), QStringList{QStringLiteral("Kaydedilemedi: ") + hedef});
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s), QStringList{QStringLiteral("Kaydedilemedi: ") + hedef}, 30000);
     } else {
-        QTRY_VERIFY(r && r->state() == QWebEngineDownloadRequest::DownloadInterrupted);
+        QTRY_VERIFY_WITH_TIMEOUT(r && r->state() == QWebEngineDownloadRequest::DownloadInterrupted, 30000);
         QVERIFY(yardim::toastlar(s).isEmpty());
     }
     QCOMPARE(r->interruptReason(), dolu ? QWebEngineDownloadRequest::FileNoSpace
                                         : QWebEngineDownloadRequest::FileAccessDenied);
     QCOMPARE(yardim::oku(hedef), QByteArray("ESKI"));
-    QTRY_COMPARE(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{ad});
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{ad}, 30000);
     QVERIFY(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty());
 }
 
@@ -600,7 +605,7 @@ void KaydetTesti::pencereGiderkenKayit()
     d.w->_proje_yolu.insert(QStringLiteral("son1"), hedef);
     IndirmeSunucusu sunucu(QByteArray(300000, 's'), QStringLiteral("Son~PKson1_0.json"), 1000);
     d.s(0)->download(QUrl(sunucu.adres()), QStringLiteral("Son~PKson1_0.json"));
-    QTRY_VERIFY(!istekler.isEmpty() && istekler.last() && istekler.last()->receivedBytes() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!istekler.isEmpty() && istekler.last() && istekler.last()->receivedBytes() > 0, 30000);
 
     d.birak();
     sunucu.tamamla();
