@@ -45,10 +45,6 @@ void bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d, const QString& y
     auto bitti = std::make_shared<bool>(false);
     const auto bak = [&pencere, d, yol, sayfa, bitti] {
         baslat::koru("AnaPencere::_kayit_bitti", [&] {
-            // The window is going: its tabs are gone before the pages whose downloads end
-            // with them.
-            if (!pencere.sekmeler)
-                return;
             const bool kesildi = d->state() == QWebEngineDownloadRequest::DownloadInterrupted;
             if (*bitti || (!d->isFinished() && !kesildi))
                 return;
@@ -58,8 +54,10 @@ void bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d, const QString& y
             pencere._kayit_bitti(d, yol, sayfa.data());
         });
     };
-    QObject::connect(d, &QWebEngineDownloadRequest::isFinishedChanged, &pencere, bak);
-    QObject::connect(d, &QWebEngineDownloadRequest::stateChanged, &pencere, bak);
+    // The tab widget is the context: a window that goes deletes it first, before the pages
+    // and the profile whose teardown ends the downloads still running.
+    QObject::connect(d, &QWebEngineDownloadRequest::isFinishedChanged, pencere.sekmeler, bak);
+    QObject::connect(d, &QWebEngineDownloadRequest::stateChanged, pencere.sekmeler, bak);
 }
 
 } // namespace
