@@ -30,13 +30,15 @@ bool Sayfa::kirli() const
 
 bool Sayfa::event(QEvent* e)
 {
-    // A removed tab deletes its page later; when that comes inside the event loop of the
-    // page's open dialog, the delete waits for the dialog.
-    if (e->type() == QEvent::DeferredDelete && _diyalogda) {
-        _silinecek = true;
-        return true;
-    }
-    return QWebEnginePage::event(e);
+    return baslat::koru("Sayfa::event", [&] {
+        // A removed tab deletes its page later; when that comes inside the event loop of
+        // the page's open dialog, the delete waits for the dialog.
+        if (e->type() == QEvent::DeferredDelete && _diyalogda) {
+            _silinecek = true;
+            return true;
+        }
+        return QWebEnginePage::event(e);
+    });
 }
 
 void Sayfa::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& mesaj, int, const QString&)
