@@ -16,12 +16,20 @@ FUZZ_DERLEME="$kok/build-fuzz-ci" FUZZ_TOHUM="${FUZZ_TOHUM:-1}" FUZZ_CALISMA="${
   bash "$kok/fuzz/calistir.sh" "${FUZZ_SANIYE:-60}"
 # The update check's threads under both sanitizers: worker, bridge, overlapping checks,
 # a window or program that ends while a check waits. No display: Mesa's GL threads are
-# not instrumented and would drown the reports.
+# not instrumented and would drown the reports. AddressSanitizer also runs the tabs
+# removed under their page's dialogs, in the real engine on the offscreen platform; that
+# test brings its own sanitizer options.
 for san in TSAN ASAN; do
   d="$kok/build-$(echo "$san" | tr 'A-Z' 'a-z')"
+  hedefler=(tst_guncelleme_kurallar tst_guncelleme_ag guncelleme_yardimci tst_guncelleme_qt guncelleme_qt_yardimci)
+  desen='tst_guncelleme_(kurallar|ag|qt)$'
+  if [ "$san" = ASAN ]; then
+    hedefler+=(pencere_diyalog)
+    desen="$desen|^pencere_diyalog\$"
+  fi
   cmake -S "$kok" -B "$d" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREVIVOZODI_TESTS=ON -DREVIVOZODI_$san=ON >/dev/null
-  cmake --build "$d" --target tst_guncelleme_kurallar tst_guncelleme_ag guncelleme_yardimci tst_guncelleme_qt guncelleme_qt_yardimci
-  (cd "$d" && env -u DISPLAY ctest --output-on-failure -R 'tst_guncelleme_(kurallar|ag|qt)$')
+  cmake --build "$d" --target "${hedefler[@]}"
+  (cd "$d" && env -u DISPLAY ctest --output-on-failure -R "$desen")
 done
 cd "$kok/build-test"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "${TEST_IS_SAYISI:-6}" "$@"

@@ -1,6 +1,8 @@
 // The main window: frameless, with one web view per tab on one persistent profile.
 #pragma once
 
+#include "pencere/kayit.h"
+
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -98,6 +100,9 @@ public:
     // Download saving.
     void _indir(QWebEngineDownloadRequest* d);
     void _kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, Sayfa* sayfa);
+    // Project saves in flight, and the number of each by the engine's download id.
+    KayitDefteri _kayitlar;
+    QHash<quint32, quint64> _kayit_no;
 
     // Save before close.
     QString _sor(Sayfa* sayfa);

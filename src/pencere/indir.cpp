@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -24,18 +25,64 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
 
 namespace pencere {
 
 using arayuz::dil::yaz;
 
+namespace {
+
+// What the engine adds to the name of a file while it writes it.
+const QString KISMI_EK = QStringLiteral(".download");
+
+// Ends the project save of `d` once, when the engine has finished it or given it up. The
+// engine does not count an interrupted download as finished: it would wait to be resumed,
+// which nothing here ever asks for. The save has failed then, and the user and a waiting
+// close must hear of it.
+void bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d, const QString& yol, const QPointer<Sayfa>& sayfa)
+{
+    auto bitti = std::make_shared<bool>(false);
+    const auto bak = [&pencere, d, yol, sayfa, bitti] {
+        baslat::koru("AnaPencere::_kayit_bitti", [&] {
+            const bool kesildi = d->state() == QWebEngineDownloadRequest::DownloadInterrupted;
+            if (*bitti || (!d->isFinished() && !kesildi))
+                return;
+            *bitti = true;
+            if (kesildi)
+                d->cancel();
+            pencere._kayit_bitti(d, yol, sayfa.data());
+        });
+    };
+    // The tab widget is the context: a window that goes deletes it first, before the pages
+    // and the profile whose teardown ends the downloads still running.
+    QObject::connect(d, &QWebEngineDownloadRequest::isFinishedChanged, pencere.sekmeler, bak);
+    QObject::connect(d, &QWebEngineDownloadRequest::stateChanged, pencere.sekmeler, bak);
+}
+
+} // namespace
+
 void AnaPencere::_indir(QWebEngineDownloadRequest* d)
 {
     // The save dialog runs its own event loop, in which the tab may be closed.
     QPointer<Sayfa> sayfa = qobject_cast<Sayfa*>(d->page());
+
+    // After a dropped connection the engine tries again and asks anew for the same download:
+    // the same save goes on, into its own temporary file, without a second question.
+    if (const auto it = _kayit_no.constFind(d->id()); it != _kayit_no.cend()) {
+        const QString yol = _kayitlar.hedef(*it);
+        d->setDownloadDirectory(klasor_kismi(yol));
+        d->setDownloadFileName(_kayitlar.gecici(*it));
+        bitince(*this, d, yol, sayfa);
+        d->accept();
+        return;
+    }
+
     const IndirmeAdi n = indirme_adi(d->suggestedFileName());
     if (n.id && sayfa)
         sayfa->pid = *n.id;
+    // Saves count in the order the page asked for them, not in the order their dialogs close.
+    const quint64 no = n.id ? _kayitlar.yeni() : 0;
 
     std::optional<QString> eski;
     if (n.id) {
@@ -65,32 +112,28 @@ void AnaPencere::_indir(QWebEngineDownloadRequest* d)
     d->setDownloadDirectory(klasor);
     if (!n.id) {
         d->setDownloadFileName(dosya_adi(yol));
+        // Nothing is said about a plain download, but a failed one must not leave the
+        // engine's partial file beside the chosen one.
+        connect(d, &QWebEngineDownloadRequest::stateChanged, this, [d](QWebEngineDownloadRequest::DownloadState durum) {
+            baslat::koru("AnaPencere::_indir", [&] {
+                if (durum == QWebEngineDownloadRequest::DownloadInterrupted)
+                    QFile::remove(QDir(d->downloadDirectory()).filePath(d->downloadFileName()) + KISMI_EK);
+            });
+        });
         d->accept();
         return;
     }
 
     // Known before the download runs, so the next Save goes here even if this one fails.
     _proje_yolu.insert(*n.id, yol);
-    const QString gecici = gecici_ad(yol);
+    const QString gecici = _kayitlar.basla(no, yol);
+    _kayit_no.insert(d->id(), no);
+    // A leftover partial file of the engine would make it write this one under another
+    // name, which a failed save could then not clear away.
     QFile::remove(QDir(klasor).filePath(gecici));
+    QFile::remove(QDir(klasor).filePath(gecici) + KISMI_EK);
     d->setDownloadFileName(gecici);
-    // The engine does not count an interrupted download as finished: it would wait to be
-    // resumed, which nothing here ever asks for. The save has failed then, and the user and
-    // a waiting close must hear of it, so an interruption ends the save as well, once.
-    auto bitti = std::make_shared<bool>(false);
-    const auto bak = [this, d, yol, sayfa, bitti] {
-        baslat::koru("AnaPencere::_kayit_bitti", [&] {
-            const bool kesildi = d->state() == QWebEngineDownloadRequest::DownloadInterrupted;
-            if (*bitti || (!d->isFinished() && !kesildi))
-                return;
-            *bitti = true;
-            if (kesildi)
-                d->cancel();
-            _kayit_bitti(d, yol, sayfa.data());
-        });
-    };
-    connect(d, &QWebEngineDownloadRequest::isFinishedChanged, this, bak);
-    connect(d, &QWebEngineDownloadRequest::stateChanged, this, bak);
+    bitince(*this, d, yol, sayfa);
     d->accept();
 }
 
@@ -98,20 +141,47 @@ void AnaPencere::_kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, 
 {
     QPointer<Sayfa> sayfa = sayfa_;
     const QString gecici = QDir(d->downloadDirectory()).filePath(d->downloadFileName());
+    // A save that a later save of its target overtakes neither speaks nor touches a
+    // waiting close: the later one does.
+    const std::optional<quint64> no
+        = _kayit_no.contains(d->id()) ? std::optional(_kayit_no.take(d->id())) : std::nullopt;
+    const KayitDefteri::Durum durum = no ? _kayitlar.durum(*no) : KayitDefteri::Durum::son;
+    const auto biter = qScopeGuard([&] {
+        if (no)
+            _kayitlar.bitti(*no);
+    });
 
     if (d->state() != QWebEngineDownloadRequest::DownloadCompleted) {
+        // An interrupted download keeps its partial file for a resume that never comes.
+        QFile::remove(gecici + KISMI_EK);
+        if (durum != KayitDefteri::Durum::son)
+            return;
         _bildir(sayfa, yaz(QStringLiteral("Kaydedilemedi: "), QStringLiteral("Could not save: ")) + yol);
         _kayit_olmadi(sayfa);
         return;
     }
 
+    // What a later save has written stays.
+    if (durum == KayitDefteri::Durum::eskimis) {
+        QFile::remove(gecici);
+        return;
+    }
     // Only bytes that are on the disk may be called saved: a failed flush counts as a
     // refused replace, and the earlier file stays whole until the rename.
     if (!platform::yerine_koy(gecici.toUtf8().toStdString(), yol.toUtf8().toStdString())) {
+        // The later save still running will meet the same refusal and tell of it.
+        if (durum == KayitDefteri::Durum::ara) {
+            QFile::remove(gecici);
+            return;
+        }
         QMessageBox::warning(this, QString::fromLatin1(surum::AD), kayit_uyarisi(yol, gecici, yaz));
         _kayit_olmadi(sayfa);
         return;
     }
+    if (no)
+        _kayitlar.yazildi(*no);
+    if (durum == KayitDefteri::Durum::ara)
+        return;
 
     _bildir(sayfa, yaz(QStringLiteral("Kaydedildi: "), QStringLiteral("Saved: ")) + yol);
     if (!sayfa)

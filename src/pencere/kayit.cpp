@@ -1,10 +1,14 @@
 #include "pencere/kayit.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
+#include <utility>
 
 namespace pencere {
 
@@ -243,9 +247,72 @@ QString kayit_basligi(bool farkli, const arayuz::dil::Yaz& yaz)
                   : yaz(QStringLiteral("Kaydet"), QStringLiteral("Save"));
 }
 
-QString gecici_ad(const QString& yol)
+QString gecici_ad(const QString& yol, int n)
 {
-    return dosya_adi(yol) + GECICI_EK;
+    return dosya_adi(yol) + (n > 1 ? u'.' + QString::number(n) : QString()) + GECICI_EK;
+}
+
+namespace {
+
+// Two spellings of one file give one key.
+QString yol_anahtari(const QString& yol)
+{
+    const QString temiz = QDir::cleanPath(yol);
+#ifdef _WIN32
+    return temiz.toCaseFolded();
+#else
+    return temiz;
+#endif
+}
+
+} // namespace
+
+QString KayitDefteri::basla(quint64 no, const QString& hedef)
+{
+    const QString klasor = klasor_kismi(hedef);
+    const auto kullaniliyor = [&](const QString& anahtar) {
+        for (const Kayit& k : std::as_const(suren)) {
+            if (k.gecici == anahtar)
+                return true;
+        }
+        return false;
+    };
+    for (int n = 1;; ++n) {
+        const QString ad = gecici_ad(hedef, n);
+        const QString anahtar = yol_anahtari(klasor + u'/' + ad);
+        if (!kullaniliyor(anahtar)) {
+            suren.insert(no, {hedef, ad, yol_anahtari(hedef), anahtar});
+            return ad;
+        }
+    }
+}
+
+KayitDefteri::Durum KayitDefteri::durum(quint64 no) const
+{
+    const auto it = suren.constFind(no);
+    if (it == suren.cend())
+        return Durum::son;
+    if (yazilan.value(it->hedef, 0) > no)
+        return Durum::eskimis;
+    for (auto sonraki = std::next(it); sonraki != suren.cend(); ++sonraki) {
+        if (sonraki->hedef == it->hedef)
+            return Durum::ara;
+    }
+    return Durum::son;
+}
+
+void KayitDefteri::yazildi(quint64 no)
+{
+    const auto it = suren.constFind(no);
+    if (it == suren.cend())
+        return;
+    quint64& son = yazilan[it->hedef];
+    son = std::max(son, no);
+}
+
+void KayitDefteri::bitti(quint64 no)
+{
+    suren.remove(no);
 }
 
 QString kayit_uyarisi(const QString& yol, const QString& gecici, const arayuz::dil::Yaz& yaz)

@@ -5,6 +5,8 @@
 
 #include "arayuz/dil.h"
 
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringView>
@@ -84,8 +86,51 @@ IndirmeAdi indirme_adi(const QString& onerilen);
 QString kayit_filtresi(const QString& uz, const arayuz::dil::Yaz& yaz);
 QString kayit_basligi(bool farkli, const arayuz::dil::Yaz& yaz);
 
-// Name of the temporary file that a project save writes beside its target.
-QString gecici_ad(const QString& yol);
+// Name of the temporary file that a project save writes beside its target; `n` from 2 on
+// gives the names of further saves of that target in flight at once.
+QString gecici_ad(const QString& yol, int n = 1);
+
+// The project saves in flight, numbered in the order they were asked for. What stays on
+// the disk is the save asked for last: an earlier save of the same target that ends later
+// must not replace it, and only the last save asked for a target speaks for it (the
+// messages, the page call, a waiting close). No two saves in flight write the same
+// temporary file.
+class KayitDefteri {
+public:
+    enum class Durum {
+        son,      // no later save of its target is running or has replaced it
+        ara,      // a later save of its target is still running
+        eskimis,  // a later save of its target has already replaced it
+    };
+
+    // The number of a save just asked for.
+    quint64 yeni() { return ++sayac; }
+    // The save `no` writes to `hedef`; returns the name of its temporary file in the
+    // target's folder: `gecici_ad(hedef)`, unless another save in flight writes that file.
+    QString basla(quint64 no, const QString& hedef);
+    Durum durum(quint64 no) const;
+    // The target and the temporary file's name of a save in flight; empty for any other.
+    QString hedef(quint64 no) const { return suren.value(no).yol; }
+    QString gecici(quint64 no) const { return suren.value(no).ad; }
+    // The save `no` has replaced its target.
+    void yazildi(quint64 no);
+    // The save `no` has ended, whichever way.
+    void bitti(quint64 no);
+    bool bos() const { return suren.isEmpty(); }
+
+private:
+    struct Kayit {
+        QString yol;     // the target
+        QString ad;      // the temporary file's name
+        QString hedef;   // the target's path as a key
+        QString gecici;  // the temporary file's path as a key
+    };
+    QMap<quint64, Kayit> suren;
+    // Per target, the number of the last save that replaced it. Kept for the run: a save
+    // asked for earlier may choose its target only after a later one has written there.
+    QHash<QString, quint64> yazilan;
+    quint64 sayac = 0;
+};
 
 QString kayit_uyarisi(const QString& yol, const QString& gecici, const arayuz::dil::Yaz& yaz);
 

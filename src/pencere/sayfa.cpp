@@ -4,8 +4,11 @@
 #include "baslat.h"
 #include "pencere/ana_pencere.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -25,6 +28,19 @@ bool Sayfa::kirli() const
     return title().startsWith(QStringLiteral("\u2022 ")) && !kaydedildi_kapat;
 }
 
+bool Sayfa::event(QEvent* e)
+{
+    return baslat::koru("Sayfa::event", [&] {
+        // A removed tab deletes its page later; when that comes inside the event loop of
+        // the page's open dialog, the delete waits for the dialog.
+        if (e->type() == QEvent::DeferredDelete && _diyalogda) {
+            _silinecek = true;
+            return true;
+        }
+        return QWebEnginePage::event(e);
+    });
+}
+
 void Sayfa::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& mesaj, int, const QString&)
 {
     baslat::koru("Sayfa::javaScriptConsoleMessage", [&] {
@@ -34,6 +50,9 @@ void Sayfa::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QStrin
         const QString komut = mesaj.mid(ONEK.size());
         // The page is the context: a command whose tab has gone is dropped with it.
         QTimer::singleShot(0, this, [this, komut] {
+            // A page kept only for its open dialog has no tab to act for.
+            if (_silinecek)
+                return;
             baslat::koru("AnaPencere::komut", [&] { pencere->komut(komut, this); });
         });
     });
@@ -51,6 +70,16 @@ QStringList Sayfa::chooseFiles(FileSelectionMode kip, const QStringList&, const 
                   QStringLiteral("Supported files (*.step *.stp *.igs *.iges *.stl *.json);;All files (*.*)"));
         const QString baslik = yaz(QStringLiteral("Aç"), QStringLiteral("Open"));
 
+        // The dialog runs its own event loop, in which the tab may be removed.
+        QPointer<Sayfa> ben = this;
+        _diyalogda = true;
+        const auto birak = qScopeGuard([ben] {
+            if (!ben)
+                return;
+            ben->_diyalogda = false;
+            if (ben->_silinecek)
+                ben->deleteLater();
+        });
         QStringList yollar;
         if (kip == FileSelectOpenMultiple) {
             yollar = QFileDialog::getOpenFileNames(pencere, baslik, klasor, filtre);
@@ -59,6 +88,10 @@ QStringList Sayfa::chooseFiles(FileSelectionMode kip, const QStringList&, const 
             if (!yol.isEmpty())
                 yollar.append(yol);
         }
+        // The answer of a removed tab is dropped: the engine takes the empty list as a
+        // cancelled choice, and nothing is remembered from it.
+        if (!ben || _silinecek)
+            return QStringList();
         // QFileInfo keeps a root's separator ("C:/", "/"); cutting at the last separator
         // would leave "C:" for a file in a drive's root, which names drive C's current
         // folder instead.

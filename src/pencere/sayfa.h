@@ -28,6 +28,16 @@ public:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel seviye, const QString& mesaj, int satir,
                                   const QString& kaynak) override;
     QStringList chooseFiles(FileSelectionMode kip, const QStringList& eski, const QStringList& turler) override;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    // The open dialog is up: the engine comes back to this page when it returns, so a
+    // removal of the tab meanwhile deletes the page only then.
+    bool _diyalogda = false;
+    // The tab went while the open dialog was up: the page goes when the dialog returns.
+    bool _silinecek = false;
 };
 
 } // namespace pencere

@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +62,11 @@ private slots:
     void tamamlanmayanIndirme_data();
     void tamamlanmayanIndirme();
     void sekmeKapanirkenIndirme();
+    void ustUsteKayitlar_data();
+    void ustUsteKayitlar();
+    void dosyaHatasi_data();
+    void dosyaHatasi();
+    void pencereGiderkenKayit();
 
 private:
     yardim::Duzen d;
@@ -396,6 +403,9 @@ void KaydetTesti::tamamlanmayanIndirme()
     // The end is reported once, whatever the engine reports after it.
     QTest::qWait(300);
     QCOMPARE(yardim::toastlar(s).size(), 1);
+    // Nothing of the save is left beside the earlier file.
+    QCOMPARE(QDir(dizin(QStringLiteral("hedef"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Yarim.json")});
 }
 
 // A tab is closed while its project download still runs: the save completes without the
@@ -426,6 +436,181 @@ void KaydetTesti::sekmeKapanirkenIndirme()
     QCOMPARE(yardim::oku(hedef), govde);
     QVERIFY(gecici_dosyalar(dizin(QStringLiteral("hedef"))).isEmpty());
     QVERIFY(yardim::cagrilar(d.s(0), QStringLiteral("Kaydedildi")).isEmpty());
+}
+
+void KaydetTesti::ustUsteKayitlar_data()
+{
+    QTest::addColumn<bool>("once_eski");  // the earlier save ends first
+    QTest::addColumn<bool>("eski_kesik"); // the earlier save's connection drops
+    QTest::addColumn<bool>("kapanis");    // the tab waits for the later save to close
+
+    QTest::newRow("later ends first") << false << false << false;
+    QTest::newRow("earlier ends first") << true << false << false;
+    QTest::newRow("earlier fails after the later") << false << true << false;
+    QTest::newRow("later ends first, tab waits") << false << false << true;
+    QTest::newRow("earlier ends first, tab waits") << true << false << true;
+    QTest::newRow("earlier fails first, tab waits") << true << true << true;
+}
+
+// Two saves of one project overlap: what stays is the save asked for last, and only that
+// one speaks, to the user, to the page and to a close that waits. Each writes its own
+// temporary file, and neither leaves one behind.
+void KaydetTesti::ustUsteKayitlar()
+{
+    QFETCH(bool, once_eski);
+    QFETCH(bool, eski_kesik);
+    QFETCH(bool, kapanis);
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> s = d.s(1);
+    const QString klasor = dizin(QStringLiteral("hedef"));
+    const QString hedef = klasor + QStringLiteral("/Ust.json");
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
+    d.w->_proje_yolu.insert(QStringLiteral("ust1"), hedef);
+    const QString ad = QStringLiteral("Ust~PKust1_0.json");
+    const QByteArray eski_govde = "{\"kayit\": \"A\", \"dolgu\": \"" + QByteArray(300000, 'a') + "\"}";
+    const QByteArray yeni_govde = "{\"kayit\": \"B\", \"dolgu\": \"" + QByteArray(300000, 'b') + "\"}";
+    IndirmeSunucusu eski(eski_govde, ad, 1000);
+    IndirmeSunucusu yeni(yeni_govde, ad, 1000);
+
+    s->download(QUrl(eski.adres()), ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0] && istekler[0]->receivedBytes() > 0, 30000);
+    if (kapanis) {
+        // The tab is closed with Save: the page's own save is the test's second download.
+        yardim::js(s, QStringLiteral("window.__vmcamKaydet = function () {}; __vmcamTest.ad('Ust')"));
+        QTRY_VERIFY_WITH_TIMEOUT(s->kirli(), 30000);
+        d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+        d.w->sekme_kapat(d.g(1));
+        QVERIFY(s->kapat_bekliyor);
+    }
+    s->download(QUrl(yeni.adres()), ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1] && istekler[1]->receivedBytes() > 0, 30000);
+    QCOMPARE(istekler[0]->downloadFileName(), QStringLiteral("Ust.json.kayit.tmp"));
+    QCOMPARE(istekler[1]->downloadFileName(), QStringLiteral("Ust.json.2.kayit.tmp"));
+
+    QPointer<QWebEngineDownloadRequest> eski_istek = istekler[0];
+    QPointer<QWebEngineDownloadRequest> yeni_istek = istekler[1];
+    const quint32 eski_id = eski_istek->id();
+    const auto eski_bitir = [&] {
+        if (eski_kesik) {
+            // The engine tries once more, as a new request for the same download, which
+            // must go on into the same temporary file.
+            eski.kes();
+            QTRY_VERIFY_WITH_TIMEOUT(istekler.last() != eski_istek && istekler.last()->id() == eski_id
+                                         && istekler.last()->state() == QWebEngineDownloadRequest::DownloadCancelled,
+                                     30000);
+            QCOMPARE(istekler.last()->downloadFileName(), QStringLiteral("Ust.json.kayit.tmp"));
+        } else {
+            eski.tamamla();
+            QTRY_VERIFY_WITH_TIMEOUT(eski_istek && eski_istek->isFinished(), 30000);
+        }
+    };
+    const auto yeni_bitir = [&] {
+        yeni.tamamla();
+        QTRY_VERIFY_WITH_TIMEOUT(yeni_istek && yeni_istek->isFinished(), 30000);
+        QCOMPARE(yeni_istek->state(), QWebEngineDownloadRequest::DownloadCompleted);
+    };
+
+    if (once_eski) {
+        eski_bitir();
+        if (QTest::currentTestFailed())
+            return;
+        // The later save is still coming: the earlier one is on the disk for now, if it
+        // came whole, but says nothing and lets the tab wait on.
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), eski_kesik ? QByteArray("ESKI") : eski_govde, 30000);
+        QTest::qWait(300);
+        QVERIFY(yardim::toastlar(s).isEmpty());
+        QVERIFY(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty());
+        QCOMPARE(d.w->sekmeler->count(), 2);
+        QCOMPARE(s->kapat_bekliyor, kapanis);
+        yeni_bitir();
+    } else {
+        yeni_bitir();
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), yeni_govde, 30000);
+        eski_bitir();
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    if (kapanis) {
+        QTRY_VERIFY_WITH_TIMEOUT(s.isNull(), 30000);
+        QCOMPARE(d.w->sekmeler->count(), 1);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s), QStringList{KAYDEDILDI + hedef}, 30000);
+        QTest::qWait(300);
+        QCOMPARE(yardim::toastlar(s), QStringList{KAYDEDILDI + hedef});
+        QCOMPARE(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).size(), 1);
+    }
+    QCOMPARE(yardim::oku(hedef), yeni_govde);
+    QCOMPARE(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Ust.json")});
+    QVERIFY(!d.w->_kapanis);
+}
+
+void KaydetTesti::dosyaHatasi_data()
+{
+    QTest::addColumn<bool>("dolu");   // the disk is full, else the folder turns read-only
+    QTest::addColumn<bool>("proje");  // a project save, else an export written straight
+
+    QTest::newRow("disk full") << true << true;
+    QTest::newRow("access denied") << false << true;
+    QTest::newRow("disk full, export") << true << false;
+}
+
+// A save that fails for the file system, on a small disk of its own: the earlier file
+// stays, and nothing of the engine's partial file is left beside it.
+void KaydetTesti::dosyaHatasi()
+{
+    QFETCH(bool, dolu);
+    QFETCH(bool, proje);
+    Sayfa* s = d.s(0);
+    const QString klasor = dizin(QStringLiteral("disk"));
+    if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", klasor}) != 0)
+        QSKIP("no small disk of its own: mounting a tmpfs needs root");
+    const auto ayir = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {"-l", klasor}); });
+    const QString ad = proje ? QStringLiteral("Disk.json") : QStringLiteral("Disk.nc");
+    const QString hedef = klasor + u'/' + ad;
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
+    yardim::js(s, QStringLiteral("__vmcamTest.ad('Disk'); __vmcamTest.boyut(300000)"));
+    QSettings().setValue(proje ? QStringLiteral("klasor/kaydet") : QStringLiteral("klasor/nc"), klasor);
+
+    // The folder turns read-only once the dialog has chosen the target in it.
+    d.yanit->ekle([&](QWidget* w) {
+        if (!dolu)
+            QCOMPARE(QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", klasor}), 0);
+        Yanitlayici::dosya(hedef)(w);
+    });
+    yardim::js(s, proje ? QStringLiteral("__vmcamTest.kaydet(false)")
+                        : QStringLiteral("__indir('Disk.nc', 'G0 X0\\n'.repeat(30000))"));
+    QTRY_VERIFY_WITH_TIMEOUT(d.yanit->bos(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!istekler.isEmpty() && istekler.last(), 30000);
+    QPointer<QWebEngineDownloadRequest> r = istekler.last();
+    if (proje) {
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s), QStringList{QStringLiteral("Kaydedilemedi: ") + hedef}, 30000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(r && r->state() == QWebEngineDownloadRequest::DownloadInterrupted, 30000);
+        QVERIFY(yardim::toastlar(s).isEmpty());
+    }
+    QCOMPARE(r->interruptReason(), dolu ? QWebEngineDownloadRequest::FileNoSpace
+                                        : QWebEngineDownloadRequest::FileAccessDenied);
+    QCOMPARE(yardim::oku(hedef), QByteArray("ESKI"));
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{ad}, 30000);
+    QVERIFY(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty());
+}
+
+// The window goes while a project save is still running, as when the program ends: the
+// save's end, which the window's teardown brings about, finds no tab and touches nothing.
+void KaydetTesti::pencereGiderkenKayit()
+{
+    const QString hedef = dizin(QStringLiteral("hedef")) + QStringLiteral("/Son.json");
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
+    d.w->_proje_yolu.insert(QStringLiteral("son1"), hedef);
+    IndirmeSunucusu sunucu(QByteArray(300000, 's'), QStringLiteral("Son~PKson1_0.json"), 1000);
+    d.s(0)->download(QUrl(sunucu.adres()), QStringLiteral("Son~PKson1_0.json"));
+    QTRY_VERIFY_WITH_TIMEOUT(!istekler.isEmpty() && istekler.last() && istekler.last()->receivedBytes() > 0, 30000);
+
+    d.birak();
+    sunucu.tamamla();
+    QTest::qWait(500);
+    QCOMPARE(yardim::oku(hedef), QByteArray("ESKI"));
 }
 
 QTEST_MAIN(KaydetTesti)

@@ -17,6 +17,10 @@ private slots:
     void yolParcalari_data();
     void yolParcalari();
     void uyariMetni();
+    void geciciAdi_data();
+    void geciciAdi();
+    void kayitDefteri_data();
+    void kayitDefteri();
     void soruMetni_data();
     void soruMetni();
 };
@@ -159,6 +163,118 @@ void KayitKurallari::uyariMetni()
     QCOMPARE(pencere::kayit_uyarisi(QStringLiteral("/a/%2.json"), QStringLiteral("/a/%1.tmp"), yaz_ile(QStringLiteral("en"))),
              QString::fromUtf8("Could not write the file (it may be open in another program or read-only):\n"
                                "/a/%2.json\n\nThe project remains in:\n/a/%1.tmp"));
+}
+
+void KayitKurallari::geciciAdi_data()
+{
+    QTest::addColumn<QString>("yol");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("gecici");
+    QTest::newRow("first") << "/ev/Parca.json" << 1 << "Parca.json.kayit.tmp";
+    QTest::newRow("second") << "/ev/Parca.json" << 2 << "Parca.json.2.kayit.tmp";
+    QTest::newRow("tenth") << "/ev/Parca.json" << 10 << "Parca.json.10.kayit.tmp";
+    QTest::newRow("no extension") << "/ev/Parca" << 3 << "Parca.3.kayit.tmp";
+}
+
+void KayitKurallari::geciciAdi()
+{
+    QFETCH(QString, yol);
+    QFETCH(int, n);
+    QFETCH(QString, gecici);
+    QCOMPARE(pencere::gecici_ad(yol, n), gecici);
+}
+
+void KayitKurallari::kayitDefteri_data()
+{
+    // Steps, each "operation arguments = expected": `basla NO TARGET = TEMPORARY NAME`,
+    // `durum NO = son|ara|eskimis`, `yazildi NO`, `bitti NO`, `bos = 0|1`. Saves are
+    // numbered as the window numbers them, in the order they were asked for.
+    QTest::addColumn<QStringList>("adimlar");
+
+    QTest::newRow("one save") << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "durum 1 = son", "yazildi 1",
+                                             "durum 1 = son", "bitti 1", "bos = 1",
+                                             "basla 2 /a/P.json = P.json.kayit.tmp"};
+    QTest::newRow("later ends first")
+        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
+                       "durum 1 = ara", "durum 2 = son", "yazildi 2", "bitti 2", "durum 1 = eskimis", "bos = 0",
+                       "bitti 1", "bos = 1"};
+    QTest::newRow("earlier ends first")
+        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
+                       "durum 1 = ara", "yazildi 1", "bitti 1", "durum 2 = son"};
+    QTest::newRow("later fails") << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp",
+                                                "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2", "durum 1 = son"};
+    QTest::newRow("earlier overtaken, a third running")
+        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
+                       "basla 3 /a/P.json = P.json.3.kayit.tmp", "yazildi 2", "bitti 2", "durum 1 = eskimis",
+                       "durum 3 = son"};
+    QTest::newRow("asked after a later one wrote")
+        << QStringList{"basla 2 /a/P.json = P.json.kayit.tmp", "basla 3 /a/P.json = P.json.2.kayit.tmp",
+                       "yazildi 3", "bitti 3", "basla 4 /a/P.json = P.json.2.kayit.tmp", "durum 4 = son",
+                       "durum 2 = eskimis"};
+    QTest::newRow("target chosen after a later save wrote")
+        << QStringList{"basla 3 /a/P.json = P.json.kayit.tmp", "yazildi 3", "bitti 3", "bos = 1",
+                       "basla 2 /a/P.json = P.json.kayit.tmp", "durum 2 = eskimis"};
+    QTest::newRow("first free name")
+        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
+                       "basla 3 /a/P.json = P.json.3.kayit.tmp", "bitti 1", "basla 4 /a/P.json = P.json.kayit.tmp"};
+    QTest::newRow("other targets") << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp",
+                                                  "basla 2 /b/P.json = P.json.kayit.tmp",
+                                                  "basla 3 /a/Q.json = Q.json.kayit.tmp", "durum 1 = son",
+                                                  "yazildi 2", "durum 1 = son"};
+    QTest::newRow("another target's temporary name")
+        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
+                       "basla 3 /a/P.json.2 = P.json.2.2.kayit.tmp", "durum 2 = son"};
+    QTest::newRow("one file, two spellings")
+        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a//b/../P.json = P.json.2.kayit.tmp",
+                       "durum 1 = ara"};
+#ifdef _WIN32
+    QTest::newRow("letter case") << QStringList{"basla 1 C:/a/P.json = P.json.kayit.tmp",
+                                                "basla 2 C:/A/p.JSON = p.JSON.2.kayit.tmp", "durum 1 = ara"};
+#else
+    QTest::newRow("letter case") << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp",
+                                                "basla 2 /a/p.json = p.json.kayit.tmp", "durum 1 = son"};
+#endif
+    QTest::newRow("unknown save") << QStringList{"durum 9 = son", "yazildi 9", "bitti 9", "bos = 1"};
+}
+
+void KayitKurallari::kayitDefteri()
+{
+    QFETCH(QStringList, adimlar);
+    pencere::KayitDefteri defter;
+    QCOMPARE(defter.yeni(), quint64(1));
+    QCOMPARE(defter.yeni(), quint64(2));
+    const auto durum_adi = [](pencere::KayitDefteri::Durum d) {
+        switch (d) {
+        case pencere::KayitDefteri::Durum::son: return QStringLiteral("son");
+        case pencere::KayitDefteri::Durum::ara: return QStringLiteral("ara");
+        case pencere::KayitDefteri::Durum::eskimis: return QStringLiteral("eskimis");
+        }
+        return QString();
+    };
+    for (const QString& adim : adimlar) {
+        const QString islem = adim.section(u" = "_qs, 0, 0);
+        const QString beklenen = adim.section(u" = "_qs, 1);
+        const QStringList p = islem.split(u' ');
+        const quint64 no = p.value(1).toULongLong();
+        QString sonuc;
+        if (p[0] == u"basla") {
+            sonuc = defter.basla(no, p.value(2));
+            QCOMPARE(defter.hedef(no), p.value(2));
+            QCOMPARE(defter.gecici(no), sonuc);
+        } else if (p[0] == u"durum") {
+            sonuc = durum_adi(defter.durum(no));
+        } else if (p[0] == u"yazildi") {
+            defter.yazildi(no);
+        } else if (p[0] == u"bitti") {
+            defter.bitti(no);
+            QVERIFY(defter.hedef(no).isEmpty());
+        } else if (p[0] == u"bos") {
+            sonuc = defter.bos() ? QStringLiteral("1") : QStringLiteral("0");
+        } else {
+            QFAIL(qPrintable(adim));
+        }
+        QVERIFY2(sonuc == beklenen, qPrintable(adim + QStringLiteral(" gave ") + sonuc));
+    }
 }
 
 void KayitKurallari::soruMetni_data()
