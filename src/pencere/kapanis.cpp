@@ -36,7 +36,7 @@ void kapanisi_birak(AnaPencere& pencere)
 
 QString AnaPencere::_sor(Sayfa* sayfa)
 {
-    QMessageBox kutu(QMessageBox::Question, QString::fromLatin1(surum::AD), soru_metni(sayfa->title(), yaz),
+    QMessageBox kutu(QMessageBox::Question, QString::fromLatin1(surum::AD), soru_metni(sayfa_basligi(sayfa->title(), sayfa->url()), yaz),
                      QMessageBox::NoButton, this);
     QPushButton* kaydet = kutu.addButton(yaz(QStringLiteral("Kaydet"), QStringLiteral("Save")), QMessageBox::AcceptRole);
     QPushButton* atla

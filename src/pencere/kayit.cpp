@@ -79,10 +79,11 @@ qsizetype son_ayrac(QStringView yol)
 
 const QString PAKET = QString::fromLatin1(PAKET_EKI);
 const QString GECICI_EK = QStringLiteral(".kayit.tmp");
-const QString KIRLI_ISARET = QStringLiteral("\u2022 ");
-const QString SAYFA_EKI = QStringLiteral(" \u2014 RevivozOdi");
 
 } // namespace
+
+const QString KIRLI_ISARET = QStringLiteral("\u2022 ");
+const QString SAYFA_EKI = QStringLiteral(" \u2014 RevivozOdi");
 
 Komut komut_coz(const QString& ad)
 {

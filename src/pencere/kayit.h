@@ -20,6 +20,11 @@ namespace pencere {
 inline constexpr std::array<const char*, 5> NC_UZANTI = {".nc", ".h", ".mpf", ".tap", ".ngc"};
 inline constexpr char PAKET_EKI[] = ".paket.json";
 
+// The page's title marks: a project with unsaved changes begins its title with the mark,
+// and the product's name follows the project's.
+extern const QString KIRLI_ISARET;
+extern const QString SAYFA_EKI;
+
 // Project marker at the end of a download's suggested name: id, Save-As digit, extension.
 extern const QRegularExpression PROJE_ISARET;
 

@@ -25,7 +25,7 @@ Sayfa::Sayfa(QWebEngineProfile* profil, AnaPencere* pencere_)
 
 bool Sayfa::kirli() const
 {
-    return title().startsWith(QStringLiteral("\u2022 ")) && !kaydedildi_kapat;
+    return sayfa_basligi(title(), url()).startsWith(KIRLI_ISARET) && !kaydedildi_kapat;
 }
 
 bool Sayfa::event(QEvent* e)

@@ -4,6 +4,7 @@
 #include "arayuz/dil.h"
 #include "ortak/json_ascii.h"
 #include "pencere/cagri.h"
+#include "pencere/kayit.h"
 #include "pencere/sayfa.h"
 #include "surum.h"
 
@@ -15,9 +16,6 @@ namespace pencere {
 using arayuz::dil::yaz;
 
 namespace {
-
-const QString KIRLI_ISARET = QStringLiteral("\u2022 ");
-const QString SAYFA_EKI = QStringLiteral(" \u2014 RevivozOdi");
 
 QString pencere_basligi(const QString& sekme)
 {

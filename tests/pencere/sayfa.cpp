@@ -105,12 +105,14 @@ private slots:
         QTest::addColumn<QString>("baslik");
         QTest::addColumn<bool>("kaydedildi_kapat");
         QTest::addColumn<bool>("kirli");
-        // The engine strips blanks at both ends of a title, so a page cannot end its title
-        // in the mark's blank.
+        // The engine strips blanks at both ends of a title: the mark of a project without a
+        // name arrives without its blank, and still marks unsaved work.
         QTest::newRow("marked") << QString::fromUtf8("• Parça — RevivozOdi") << false << true;
         QTest::newRow("marked, saved on its way to closing") << QString::fromUtf8("• Parça") << true << false;
         QTest::newRow("bullet without the blank") << QString::fromUtf8("•Parça") << false << false;
-        QTest::newRow("bullet alone") << QString::fromUtf8("•") << false << false;
+        QTest::newRow("mark alone") << QString::fromUtf8("• ") << false << true;
+        QTest::newRow("mark alone, saved on its way to closing") << QString::fromUtf8("• ") << true << false;
+        QTest::newRow("mark and suffix") << QString::fromUtf8("•  — RevivozOdi") << false << true;
         QTest::newRow("bullet at the end") << QString::fromUtf8("Parça •") << false << false;
         QTest::newRow("plain") << QString::fromUtf8("Parça") << false << false;
     }
@@ -122,7 +124,7 @@ private slots:
         Sayfa* s = w->sayfa();
         s->kaydedildi_kapat = kaydedildi_kapat;
         yardim::js(s, QStringLiteral("document.title = %1; 0").arg(yardim::js_dize(baslik)));
-        QTRY_COMPARE(s->title(), baslik);
+        QTRY_COMPARE(s->title(), baslik.simplified());
         QCOMPARE(s->kirli(), kirli);
         s->kaydedildi_kapat = false;
     }

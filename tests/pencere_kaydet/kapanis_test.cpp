@@ -57,6 +57,8 @@ private slots:
     void temizSekme();
     void sekmeKapatCevaplari_data();
     void sekmeKapatCevaplari();
+    void adsizKirliSekme_data();
+    void adsizKirliSekme();
     void sekmeKaydedipKapanir();
     void programKapanisi();
     void kapanisDiyalogIptal();
@@ -216,6 +218,34 @@ void KapanisTesti::sekmeKapatCevaplari()
     QTRY_COMPARE(yardim::cagrilar(s, QStringLiteral("Kaydet")).size(), bekler ? 1 : 0);
     if (bekler)
         QCOMPARE(yardim::cagrilar(s, QStringLiteral("Kaydet"))[0].toList().value(1), QVariant(false));
+}
+
+// A project without a name: the engine trims the blank after the mark (and the one before
+// the suffix), yet the tab holds unsaved work and closing it asks about "Proje".
+void KapanisTesti::adsizKirliSekme_data()
+{
+    QTest::addColumn<QString>("baslik");
+    QTest::addColumn<QString>("bildirilen");
+    QTest::newRow("mark alone") << QString::fromUtf8("\u2022 ") << QString::fromUtf8("\u2022");
+    QTest::newRow("mark and suffix") << QString::fromUtf8("\u2022  \u2014 RevivozOdi")
+                                     << QString::fromUtf8("\u2022 \u2014 RevivozOdi");
+}
+
+void KapanisTesti::adsizKirliSekme()
+{
+    QFETCH(QString, baslik);
+    QFETCH(QString, bildirilen);
+    Sayfa* s = d.s(0);
+    yardim::js(s, QStringLiteral("document.title = ") + yardim::js_dize(baslik));
+    QTRY_COMPARE(s->title(), bildirilen);
+    QVERIFY(s->kirli());
+
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazge\u00e7")));
+    d.w->sekme_kapat(d.g(0));
+    QCOMPARE(d.yanit->gorulen.size(), 1);
+    QCOMPARE(d.yanit->gorulen[0].metin,
+             QString::fromUtf8("\u201cProje\u201d projesinde kaydedilmemi\u015f de\u011fi\u015fiklikler var.\nKaydedilsin mi?"));
+    QCOMPARE(d.s(0), s);
 }
 
 // Save on a tab close: the tab waits for the page's save; closed again meanwhile it is
