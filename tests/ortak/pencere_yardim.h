@@ -137,6 +137,12 @@ inline QStringList toastlar(QWebEnginePage* sayfa)
     return metinler;
 }
 
+// The id of the stand-in page's current project.
+inline QString proje_id(QWebEnginePage* sayfa)
+{
+    return js(sayfa, QStringLiteral("__vmcamTest.proje().id")).toString();
+}
+
 // Sets the page title and waits until the host sees it.
 inline bool baslik_ver(QWebEnginePage* sayfa, const QString& baslik)
 {

@@ -19,11 +19,6 @@ using yardim::Yanitlayici;
 
 namespace {
 
-QString proje_id(Sayfa* s)
-{
-    return yardim::js(s, QStringLiteral("__vmcamTest.proje().id")).toString();
-}
-
 // A file input over the whole page; a click on it opens the open dialog and, 1.5 s
 // later, runs `sonra` in the page while the dialog is still up.
 bool tam_sayfa_girdisi(Sayfa* s, const QString& sonra)
@@ -107,7 +102,7 @@ private:
         if (!yardim::bekle([&] { return s->kirli(); }))
             return {};
         const QString hedef = yardim::islev_klasoru(kok.path()) + QStringLiteral("/Bekleyen.json");
-        d.w->_proje_yolu.insert(proje_id(s), hedef);
+        d.w->_proje_yolu.insert(yardim::proje_id(s), hedef);
         yardim::js(s, QStringLiteral("window.__vmcamKaydet = function () {}"));
         d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
         d.w->sekme_kapat(d.g(0));

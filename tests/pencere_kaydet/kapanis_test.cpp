@@ -17,11 +17,6 @@ using yardim::Yanitlayici;
 
 namespace {
 
-QString proje_id(Sayfa* s)
-{
-    return yardim::js(s, QStringLiteral("__vmcamTest.proje().id")).toString();
-}
-
 // Gives the tab's project a name, which is an edit: the page marks it unsaved.
 bool adlandir(Sayfa* s, const QString& ad)
 {
@@ -76,7 +71,7 @@ private:
         if (!adlandir(s, ad))
             return {};
         const QString yol = dizin() + u'/' + ad + QStringLiteral(".json");
-        d.w->_proje_yolu.insert(proje_id(s), yol);
+        d.w->_proje_yolu.insert(yardim::proje_id(s), yol);
         return yol;
     }
     QList<bool> atla() const

@@ -22,11 +22,6 @@ using yardim::Yanitlayici;
 
 namespace {
 
-QString proje_id(Sayfa* s)
-{
-    return yardim::js(s, QStringLiteral("__vmcamTest.proje().id")).toString();
-}
-
 // The bytes the stand-in page writes for its current project.
 QByteArray proje_metni(Sayfa* s)
 {
@@ -106,7 +101,7 @@ void KaydetTesti::projeKaydi()
     const QString hedef = klasor + QStringLiteral("/Parca.json");
     QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
     yardim::js(s, QStringLiteral("__vmcamTest.ad('Parca')"));
-    const QString id = proje_id(s);
+    const QString id = yardim::proje_id(s);
     QVERIFY(!id.isEmpty());
 
     // First save: the dialog proposes the name without the marker in the remembered folder.
@@ -323,7 +318,7 @@ void KaydetTesti::yerineKonamayanHedef()
         QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
         QVERIFY(QFile::setPermissions(hedef, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     }
-    d.w->_proje_yolu.insert(proje_id(s), hedef);
+    d.w->_proje_yolu.insert(yardim::proje_id(s), hedef);
 
     d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
     d.yanit->ekle(Yanitlayici::varsayilan());
@@ -367,7 +362,7 @@ void KaydetTesti::tamamlanmayanIndirme()
     Sayfa* s = d.s(0);
     yardim::js(s, QStringLiteral("__vmcamTest.ad('Yarim')"));
     QTRY_VERIFY(s->kirli());
-    const QString id = proje_id(s);
+    const QString id = yardim::proje_id(s);
     const QString hedef = dizin(QStringLiteral("hedef")) + QStringLiteral("/Yarim.json");
     QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
     d.w->_proje_yolu.insert(id, hedef);
