@@ -185,13 +185,15 @@ Denetleyici::Denetleyici(QWidget* ust_, arayuz::dil::Yaz yaz_, int gecikme_ms, d
     , ust(ust_)
     , yaz(std::move(yaz_))
 {
-    _ilk = new QTimer(this);
-    _ilk->setSingleShot(true);
-    connect(_ilk, &QTimer::timeout, this, [this] { baslat::koru("Denetleyici::denetle", [&] { denetle(); }); });
-    _ilk->start(gecikme_ms);
-    _zaman = new QTimer(this);
-    connect(_zaman, &QTimer::timeout, this, [this] { baslat::koru("Denetleyici::denetle", [&] { denetle(); }); });
-    _zaman->start(detail::aralik_ms(aralik_saat));
+    const auto zamanla = [this](int ms, bool bir_kez) {
+        auto* t = new QTimer(this);
+        t->setSingleShot(bir_kez);
+        connect(t, &QTimer::timeout, this, [this] { baslat::koru("Denetleyici::denetle", [&] { denetle(); }); });
+        t->start(ms);
+        return t;
+    };
+    _ilk = zamanla(gecikme_ms, true);
+    _zaman = zamanla(detail::aralik_ms(aralik_saat), false);
 }
 
 void Denetleyici::denetle()

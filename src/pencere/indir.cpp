@@ -36,6 +36,12 @@ namespace {
 // What the engine adds to the name of a file while it writes it.
 const QString KISMI_EK = QStringLiteral(".download");
 
+// The file the engine writes, as the request reports it.
+QString yazilan_dosya(const QWebEngineDownloadRequest* d)
+{
+    return QDir(d->downloadDirectory()).filePath(d->downloadFileName());
+}
+
 // Ends the project save of `d` once, when the engine has finished it or given it up. The
 // engine does not count an interrupted download as finished: it would wait to be resumed,
 // which nothing here ever asks for. The save has failed then, and the user and a waiting
@@ -117,7 +123,7 @@ void AnaPencere::_indir(QWebEngineDownloadRequest* d)
         connect(d, &QWebEngineDownloadRequest::stateChanged, this, [d](QWebEngineDownloadRequest::DownloadState durum) {
             baslat::koru("AnaPencere::_indir", [&] {
                 if (durum == QWebEngineDownloadRequest::DownloadInterrupted)
-                    QFile::remove(QDir(d->downloadDirectory()).filePath(d->downloadFileName()) + KISMI_EK);
+                    QFile::remove(yazilan_dosya(d) + KISMI_EK);
             });
         });
         d->accept();
@@ -140,7 +146,7 @@ void AnaPencere::_indir(QWebEngineDownloadRequest* d)
 void AnaPencere::_kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, Sayfa* sayfa_)
 {
     QPointer<Sayfa> sayfa = sayfa_;
-    const QString gecici = QDir(d->downloadDirectory()).filePath(d->downloadFileName());
+    const QString gecici = yazilan_dosya(d);
     // A save that a later save of its target overtakes neither speaks nor touches a
     // waiting close: the later one does.
     const std::optional<quint64> no

@@ -36,8 +36,8 @@ void kapanisi_birak(AnaPencere& pencere)
 
 QString AnaPencere::_sor(Sayfa* sayfa)
 {
-    QMessageBox kutu(QMessageBox::Question, QString::fromLatin1(surum::AD), soru_metni(sayfa_basligi(sayfa->title(), sayfa->url()), yaz),
-                     QMessageBox::NoButton, this);
+    const QString metin = soru_metni(sayfa_basligi(sayfa->title(), sayfa->url()), yaz);
+    QMessageBox kutu(QMessageBox::Question, QString::fromLatin1(surum::AD), metin, QMessageBox::NoButton, this);
     QPushButton* kaydet = kutu.addButton(yaz(QStringLiteral("Kaydet"), QStringLiteral("Save")), QMessageBox::AcceptRole);
     QPushButton* atla
         = kutu.addButton(yaz(QStringLiteral("Kaydetme"), QStringLiteral("Discard")), QMessageBox::DestructiveRole);
