@@ -24,6 +24,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,37 +34,55 @@ using arayuz::dil::yaz;
 
 namespace {
 
-// What the engine adds to the name of a file while it writes it.
-const QString KISMI_EK = QStringLiteral(".download");
-
 // The file the engine writes, as the request reports it.
 QString yazilan_dosya(const QWebEngineDownloadRequest* d)
 {
     return QDir(d->downloadDirectory()).filePath(d->downloadFileName());
 }
 
-// Ends the project save of `d` once, when the engine has finished it or given it up. The
-// engine does not count an interrupted download as finished: it would wait to be resumed,
-// which nothing here ever asks for. The save has failed then, and the user and a waiting
-// close must hear of it.
-void bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d, const QString& yol, const QPointer<Sayfa>& sayfa)
+// Calls `son` once, when the engine has finished `d` or given it up. The engine does not
+// count an interrupted download as finished: it would wait to be resumed, which nothing
+// here ever asks for, so it is given up then. The profile keeps every request until it goes
+// itself, so each one is let go once it has ended.
+void bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d, const char* yer, std::function<void()> son)
 {
     auto bitti = std::make_shared<bool>(false);
-    const auto bak = [&pencere, d, yol, sayfa, bitti] {
-        baslat::koru("AnaPencere::_kayit_bitti", [&] {
+    const auto bak = [d, yer, son, bitti] {
+        baslat::koru(yer, [&] {
             const bool kesildi = d->state() == QWebEngineDownloadRequest::DownloadInterrupted;
             if (*bitti || (!d->isFinished() && !kesildi))
                 return;
             *bitti = true;
+            const auto birak = qScopeGuard([d] { d->deleteLater(); });
             if (kesildi)
                 d->cancel();
-            pencere._kayit_bitti(d, yol, sayfa.data());
+            son();
         });
     };
     // The tab widget is the context: a window that goes deletes it first, before the pages
     // and the profile whose teardown ends the downloads still running.
     QObject::connect(d, &QWebEngineDownloadRequest::isFinishedChanged, pencere.sekmeler, bak);
     QObject::connect(d, &QWebEngineDownloadRequest::stateChanged, pencere.sekmeler, bak);
+}
+
+// A project save has failed when its download did, and the user and a waiting close must
+// hear of it.
+void kayit_bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d, const QString& yol, const QPointer<Sayfa>& sayfa)
+{
+    bitince(pencere, d, "AnaPencere::_kayit_bitti", [&pencere, d, yol, sayfa] { pencere._kayit_bitti(d, yol, sayfa.data()); });
+}
+
+// Nothing is said about a plain download, but a failed one must not leave the engine's
+// partial file beside the chosen one. A partial file of that name that was there before is
+// somebody else's: the engine then writes under a name it does not tell.
+void duz_bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d)
+{
+    const QString kismi = yazilan_dosya(d) + KISMI_EK;
+    const bool bizim = !yol_var(kismi);
+    bitince(pencere, d, "AnaPencere::_indir", [d, kismi, bizim] {
+        if (d->state() != QWebEngineDownloadRequest::DownloadCompleted && bizim && yazilan_dosya(d) + KISMI_EK == kismi)
+            QFile::remove(kismi);
+    });
 }
 
 } // namespace
@@ -79,7 +98,7 @@ void AnaPencere::_indir(QWebEngineDownloadRequest* d)
         const QString yol = _kayitlar.hedef(*it);
         d->setDownloadDirectory(klasor_kismi(yol));
         d->setDownloadFileName(_kayitlar.gecici(*it));
-        bitince(*this, d, yol, sayfa);
+        kayit_bitince(*this, d, yol, sayfa);
         d->accept();
         return;
     }
@@ -108,6 +127,7 @@ void AnaPencere::_indir(QWebEngineDownloadRequest* d)
         yol = QFileDialog::getSaveFileName(this, kayit_basligi(n.farkli, yaz), onerilen, kayit_filtresi(n.uz, yaz));
         if (yol.isEmpty()) {
             d->cancel();
+            d->deleteLater();
             _kayit_olmadi(sayfa);
             return;
         }
@@ -118,28 +138,21 @@ void AnaPencere::_indir(QWebEngineDownloadRequest* d)
     d->setDownloadDirectory(klasor);
     if (!n.id) {
         d->setDownloadFileName(dosya_adi(yol));
-        // Nothing is said about a plain download, but a failed one must not leave the
-        // engine's partial file beside the chosen one.
-        connect(d, &QWebEngineDownloadRequest::stateChanged, this, [d](QWebEngineDownloadRequest::DownloadState durum) {
-            baslat::koru("AnaPencere::_indir", [&] {
-                if (durum == QWebEngineDownloadRequest::DownloadInterrupted)
-                    QFile::remove(yazilan_dosya(d) + KISMI_EK);
-            });
-        });
+        duz_bitince(*this, d);
         d->accept();
         return;
     }
 
     // Known before the download runs, so the next Save goes here even if this one fails.
     _proje_yolu.insert(*n.id, yol);
-    const QString gecici = _kayitlar.basla(no, yol);
+    const QString gecici = _kayitlar.basla(no, yol, sayfa ? sayfa->kimlik : 0);
     _kayit_no.insert(d->id(), no);
-    // A leftover partial file of the engine would make it write this one under another
-    // name, which a failed save could then not clear away.
-    QFile::remove(QDir(klasor).filePath(gecici));
-    QFile::remove(QDir(klasor).filePath(gecici) + KISMI_EK);
+    // Only the save's own first name is cleared: a further name is one that nothing stands
+    // under.
+    if (gecici == gecici_ad(yol))
+        QFile::remove(QDir(klasor).filePath(gecici));
     d->setDownloadFileName(gecici);
-    bitince(*this, d, yol, sayfa);
+    kayit_bitince(*this, d, yol, sayfa);
     d->accept();
 }
 
@@ -147,36 +160,44 @@ void AnaPencere::_kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, 
 {
     QPointer<Sayfa> sayfa = sayfa_;
     const QString gecici = yazilan_dosya(d);
-    // A save that a later save of its target overtakes neither speaks nor touches a
-    // waiting close: the later one does.
     const std::optional<quint64> no
         = _kayit_no.contains(d->id()) ? std::optional(_kayit_no.take(d->id())) : std::nullopt;
     const KayitDefteri::Durum durum = no ? _kayitlar.durum(*no) : KayitDefteri::Durum::son;
+    // A save that a later save of the same page to the same target overtakes says nothing
+    // and leaves a waiting close alone: the later one tells the page.
+    const bool sessiz = no && _kayitlar.sessiz(*no);
+    // The partial file is cleared only where it is known to be the engine's for this save.
+    const bool kismi_bizim = no && _kayitlar.kismi_bizim(*no) && d->downloadFileName() == _kayitlar.gecici(*no);
     const auto biter = qScopeGuard([&] {
         if (no)
             _kayitlar.bitti(*no);
     });
+    const auto olmadi = [&] {
+        _bildir(sayfa, yaz(QStringLiteral("Kaydedilemedi: "), QStringLiteral("Could not save: ")) + yol);
+        _kayit_olmadi(sayfa);
+    };
 
     if (d->state() != QWebEngineDownloadRequest::DownloadCompleted) {
         // An interrupted download keeps its partial file for a resume that never comes.
-        QFile::remove(gecici + KISMI_EK);
-        if (durum != KayitDefteri::Durum::son)
-            return;
-        _bildir(sayfa, yaz(QStringLiteral("Kaydedilemedi: "), QStringLiteral("Could not save: ")) + yol);
-        _kayit_olmadi(sayfa);
+        if (kismi_bizim)
+            QFile::remove(gecici + KISMI_EK);
+        if (!sessiz)
+            olmadi();
         return;
     }
 
-    // What a later save has written stays.
+    // What a later save has written stays: this save's project has not reached the file.
     if (durum == KayitDefteri::Durum::eskimis) {
         QFile::remove(gecici);
+        if (!sessiz)
+            olmadi();
         return;
     }
     // Only bytes that are on the disk may be called saved: a failed flush counts as a
     // refused replace, and the earlier file stays whole until the rename.
     if (!platform::yerine_koy(gecici.toUtf8().toStdString(), yol.toUtf8().toStdString())) {
-        // The later save still running will meet the same refusal and tell of it.
-        if (durum == KayitDefteri::Durum::ara) {
+        // The page's later save, still running, will meet the same refusal and tell of it.
+        if (durum == KayitDefteri::Durum::ara && sessiz) {
             QFile::remove(gecici);
             return;
         }
@@ -186,7 +207,7 @@ void AnaPencere::_kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, 
     }
     if (no)
         _kayitlar.yazildi(*no);
-    if (durum == KayitDefteri::Durum::ara)
+    if (sessiz)
         return;
 
     _bildir(sayfa, yaz(QStringLiteral("Kaydedildi: "), QStringLiteral("Saved: ")) + yol);

@@ -83,6 +83,13 @@ const QString GECICI_EK = QStringLiteral(".kayit.tmp");
 } // namespace
 
 const QString KIRLI_ISARET = QStringLiteral("\u2022 ");
+const QString KISMI_EK = QStringLiteral(".download");
+
+bool yol_var(const QString& yol)
+{
+    const QFileInfo bilgi(yol);
+    return bilgi.exists() || bilgi.isSymLink();
+}
 const QString SAYFA_EKI = QStringLiteral(" \u2014 RevivozOdi");
 
 Komut komut_coz(const QString& ad)
@@ -268,7 +275,7 @@ QString yol_anahtari(const QString& yol)
 
 } // namespace
 
-QString KayitDefteri::basla(quint64 no, const QString& hedef)
+QString KayitDefteri::basla(quint64 no, const QString& hedef, quint64 sayfa)
 {
     const QString klasor = klasor_kismi(hedef);
     const auto kullaniliyor = [&](const QString& anahtar) {
@@ -280,11 +287,17 @@ QString KayitDefteri::basla(quint64 no, const QString& hedef)
     };
     for (int n = 1;; ++n) {
         const QString ad = gecici_ad(hedef, n);
-        const QString anahtar = yol_anahtari(klasor + u'/' + ad);
-        if (!kullaniliyor(anahtar)) {
-            suren.insert(no, {hedef, ad, yol_anahtari(hedef), anahtar});
-            return ad;
-        }
+        const QString yol = klasor + u'/' + ad;
+        const QString anahtar = yol_anahtari(yol);
+        if (kullaniliyor(anahtar))
+            continue;
+        // The first name is the save's own, and a file left under it is cleared away before
+        // the save; the names after it are only taken where nobody's file stands.
+        const bool kismi_var = yol_var(yol + KISMI_EK);
+        if (n > 1 && (yol_var(yol) || kismi_var))
+            continue;
+        suren.insert(no, {hedef, ad, yol_anahtari(hedef), anahtar, sayfa, !kismi_var});
+        return ad;
     }
 }
 
@@ -302,6 +315,20 @@ KayitDefteri::Durum KayitDefteri::durum(quint64 no) const
     return Durum::son;
 }
 
+bool KayitDefteri::sessiz(quint64 no) const
+{
+    const auto it = suren.constFind(no);
+    if (it == suren.cend() || it->sayfa == 0)
+        return false;
+    if (sayfanin_yazdigi.value({it->hedef, it->sayfa}, 0) > no)
+        return true;
+    for (auto sonraki = std::next(it); sonraki != suren.cend(); ++sonraki) {
+        if (sonraki->hedef == it->hedef && sonraki->sayfa == it->sayfa)
+            return true;
+    }
+    return false;
+}
+
 void KayitDefteri::yazildi(quint64 no)
 {
     const auto it = suren.constFind(no);
@@ -309,6 +336,10 @@ void KayitDefteri::yazildi(quint64 no)
         return;
     quint64& son = yazilan[it->hedef];
     son = std::max(son, no);
+    if (it->sayfa != 0) {
+        quint64& sayfanin = sayfanin_yazdigi[{it->hedef, it->sayfa}];
+        sayfanin = std::max(sayfanin, no);
+    }
 }
 
 void KayitDefteri::bitti(quint64 no)

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace pencere {
 
@@ -24,6 +25,12 @@ inline constexpr char PAKET_EKI[] = ".paket.json";
 // and the product's name follows the project's.
 extern const QString KIRLI_ISARET;
 extern const QString SAYFA_EKI;
+
+// What the engine adds to the name of a file while it writes it.
+extern const QString KISMI_EK;
+
+// Whether anything stands under the path, a dangling link included.
+bool yol_var(const QString& yol);
 
 // Project marker at the end of a download's suggested name: id, Save-As digit, extension.
 extern const QRegularExpression PROJE_ISARET;
@@ -97,9 +104,10 @@ QString gecici_ad(const QString& yol, int n = 1);
 
 // The project saves in flight, numbered in the order they were asked for. What stays on
 // the disk is the save asked for last: an earlier save of the same target that ends later
-// must not replace it, and only the last save asked for a target speaks for it (the
-// messages, the page call, a waiting close). No two saves in flight write the same
-// temporary file.
+// must not replace it. An earlier save of a page keeps quiet only where a later save of the
+// same page to the same target speaks for it (the messages, the page call, a waiting
+// close); a save of another page always tells its own page how it ended. No two saves in
+// flight write the same temporary file, and none writes over a file that was there before.
 class KayitDefteri {
 public:
     enum class Durum {
@@ -110,13 +118,21 @@ public:
 
     // The number of a save just asked for.
     quint64 yeni() { return ++sayac; }
-    // The save `no` writes to `hedef`; returns the name of its temporary file in the
-    // target's folder: `gecici_ad(hedef)`, unless another save in flight writes that file.
-    QString basla(quint64 no, const QString& hedef);
+    // The save `no` of the page `sayfa` (0: none) writes to `hedef`; returns the name of its
+    // temporary file in the target's folder: `gecici_ad(hedef)`, unless another save in
+    // flight writes that file. A further name is one that neither names a file in the
+    // folder yet nor has the engine's partial file of it there.
+    QString basla(quint64 no, const QString& hedef, quint64 sayfa = 0);
     Durum durum(quint64 no) const;
+    // A later save of the same page to the same target is running or has replaced it: that
+    // one tells the page, and this one says nothing.
+    bool sessiz(quint64 no) const;
     // The target and the temporary file's name of a save in flight; empty for any other.
     QString hedef(quint64 no) const { return suren.value(no).yol; }
     QString gecici(quint64 no) const { return suren.value(no).ad; }
+    // The engine's partial file of the save's temporary file was not there when the save
+    // began, so a partial file of that name is the engine's own.
+    bool kismi_bizim(quint64 no) const { return suren.value(no).kismi_bizim; }
     // The save `no` has replaced its target.
     void yazildi(quint64 no);
     // The save `no` has ended, whichever way.
@@ -129,11 +145,15 @@ private:
         QString ad;      // the temporary file's name
         QString hedef;   // the target's path as a key
         QString gecici;  // the temporary file's path as a key
+        quint64 sayfa = 0;
+        bool kismi_bizim = false;
     };
     QMap<quint64, Kayit> suren;
     // Per target, the number of the last save that replaced it. Kept for the run: a save
     // asked for earlier may choose its target only after a later one has written there.
     QHash<QString, quint64> yazilan;
+    // The same per target and page.
+    QHash<std::pair<QString, quint64>, quint64> sayfanin_yazdigi;
     quint64 sayac = 0;
 };
 

@@ -13,13 +13,22 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <atomic>
+
 namespace pencere {
+
+namespace {
+
+std::atomic<quint64> sayfa_sayaci{0};
+
+} // namespace
 
 using arayuz::dil::yaz;
 
 Sayfa::Sayfa(QWebEngineProfile* profil, AnaPencere* pencere_)
     : QWebEnginePage(profil, pencere_)
     , pencere(pencere_)
+    , kimlik(++sayfa_sayaci)
 {
 }
 

@@ -16,6 +16,9 @@ public:
     Sayfa(QWebEngineProfile* profil, AnaPencere* pencere);
 
     AnaPencere* pencere;
+    // Unique among this run's pages, also after a page has gone: a save in flight names
+    // its page by it, and a later page may be given the same address.
+    const quint64 kimlik;
     std::optional<QString> pid;
     std::optional<QString> son_acilan;
     std::optional<QString> son_secilen;

@@ -1,6 +1,7 @@
 // Saving what the page downloads, end to end in the real web engine with the stand-in
 // page: projects through the temporary file, exports straight, and the ways a save fails.
 #include "indirme_sunucusu.h"
+#include "istek_izi.h"
 #include "pencere_yardim.h"
 
 #include "pencere/ana_pencere.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+
+#include <algorithm>
 
 using pencere::Sayfa;
 using yardim::Yanitlayici;
@@ -59,14 +62,18 @@ private slots:
     void sekmeKapanirkenIndirme();
     void ustUsteKayitlar_data();
     void ustUsteKayitlar();
+    void baskaSayfaninKaydi_data();
+    void baskaSayfaninKaydi();
+    void kapanisBaskaSayfaninKaydi();
     void dosyaHatasi_data();
     void dosyaHatasi();
     void pencereGiderkenKayit();
+    void istekleriBirakir();
 
 private:
     yardim::Duzen d;
     QTemporaryDir kok;
-    QList<QPointer<QWebEngineDownloadRequest>> istekler;
+    QList<std::shared_ptr<IstekIzi>> istekler;
 
     QString dizin(const QString& ad) { return yardim::islev_klasoru(kok.path(), ad); }
 };
@@ -82,7 +89,7 @@ void KaydetTesti::init()
     QVERIFY(d.kur());
     istekler.clear();
     connect(d.w->profil, &QWebEngineProfile::downloadRequested, this,
-            [this](QWebEngineDownloadRequest* r) { istekler.append(r); });
+            [this](QWebEngineDownloadRequest* r) { istekler.append(IstekIzi::izle(r, this)); });
 }
 
 void KaydetTesti::cleanup()
@@ -438,13 +445,16 @@ void KaydetTesti::ustUsteKayitlar_data()
     QTest::addColumn<bool>("once_eski");  // the earlier save ends first
     QTest::addColumn<bool>("eski_kesik"); // the earlier save's connection drops
     QTest::addColumn<bool>("kapanis");    // the tab waits for the later save to close
+    QTest::addColumn<bool>("kullanici");  // the user's own files stand under the names of temporary and partial files
 
-    QTest::newRow("later ends first") << false << false << false;
-    QTest::newRow("earlier ends first") << true << false << false;
-    QTest::newRow("earlier fails after the later") << false << true << false;
-    QTest::newRow("later ends first, tab waits") << false << false << true;
-    QTest::newRow("earlier ends first, tab waits") << true << false << true;
-    QTest::newRow("earlier fails first, tab waits") << true << true << true;
+    QTest::newRow("later ends first") << false << false << false << false;
+    QTest::newRow("earlier ends first") << true << false << false << false;
+    QTest::newRow("earlier fails after the later") << false << true << false << false;
+    QTest::newRow("later ends first, tab waits") << false << false << true << false;
+    QTest::newRow("earlier ends first, tab waits") << true << false << true << false;
+    QTest::newRow("earlier fails first, tab waits") << true << true << true << false;
+    QTest::newRow("later ends first, user's files") << false << false << false << true;
+    QTest::newRow("earlier fails after the later, user's files") << false << true << false << true;
 }
 
 // Two saves of one project overlap: what stays is the save asked for last, and only that
@@ -455,11 +465,17 @@ void KaydetTesti::ustUsteKayitlar()
     QFETCH(bool, once_eski);
     QFETCH(bool, eski_kesik);
     QFETCH(bool, kapanis);
+    QFETCH(bool, kullanici);
     QVERIFY(d.sekmeler(2));
     QPointer<Sayfa> s = d.s(1);
     const QString klasor = dizin(QStringLiteral("hedef"));
     const QString hedef = klasor + QStringLiteral("/Ust.json");
     QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
+    const QStringList kullanicinin = kullanici ? QStringList{"Ust.json.2.kayit.tmp", "Ust.json.kayit.tmp.download",
+                                                             "Ust.json.2.kayit.tmp.download"}
+                                               : QStringList();
+    for (const QString& k : kullanicinin)
+        QVERIFY(yardim::dosya_yaz(klasor + u'/' + k, k.toUtf8()));
     d.w->_proje_yolu.insert(QStringLiteral("ust1"), hedef);
     const QString ad = QStringLiteral("Ust~PKust1_0.json");
     const QByteArray eski_govde = "{\"kayit\": \"A\", \"dolgu\": \"" + QByteArray(300000, 'a') + "\"}";
@@ -480,10 +496,12 @@ void KaydetTesti::ustUsteKayitlar()
     s->download(QUrl(yeni.adres()), ad);
     QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1] && istekler[1]->receivedBytes() > 0, 30000);
     QCOMPARE(istekler[0]->downloadFileName(), QStringLiteral("Ust.json.kayit.tmp"));
-    QCOMPARE(istekler[1]->downloadFileName(), QStringLiteral("Ust.json.2.kayit.tmp"));
+    // A further temporary name is one that nobody's file stands under.
+    QCOMPARE(istekler[1]->downloadFileName(),
+             kullanici ? QStringLiteral("Ust.json.3.kayit.tmp") : QStringLiteral("Ust.json.2.kayit.tmp"));
 
-    QPointer<QWebEngineDownloadRequest> eski_istek = istekler[0];
-    QPointer<QWebEngineDownloadRequest> yeni_istek = istekler[1];
+    const std::shared_ptr<IstekIzi> eski_istek = istekler[0];
+    const std::shared_ptr<IstekIzi> yeni_istek = istekler[1];
     const quint32 eski_id = eski_istek->id();
     const auto eski_bitir = [&] {
         if (eski_kesik) {
@@ -536,18 +554,203 @@ void KaydetTesti::ustUsteKayitlar()
         QCOMPARE(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).size(), 1);
     }
     QCOMPARE(yardim::oku(hedef), yeni_govde);
-    QCOMPARE(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Ust.json")});
+    QStringList kalan = QDir(klasor).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& k : kullanicinin) {
+        QCOMPARE(yardim::oku(klasor + u'/' + k), k.toUtf8());
+        kalan.removeOne(k);
+    }
+    // A dropped save whose partial file's own name was taken wrote under a name the engine
+    // does not tell: that file stays.
+    if (kullanici && eski_kesik && kalan.size() == 2)
+        QVERIFY2(kalan.takeLast().endsWith(QStringLiteral(").download")), qPrintable(kalan.join(u'|')));
+    QCOMPARE(kalan, QStringList{QStringLiteral("Ust.json")});
     QVERIFY(!d.w->_kapanis);
+}
+
+void KaydetTesti::baskaSayfaninKaydi_data()
+{
+    QTest::addColumn<bool>("once_eski");  // the earlier save ends first
+    QTest::addColumn<bool>("bekler");     // the earlier save's tab waits for it to close
+
+    QTest::newRow("later ends first") << false << false;
+    QTest::newRow("earlier ends first") << true << false;
+    QTest::newRow("later ends first, tab waits") << false << true;
+    QTest::newRow("earlier ends first, tab waits") << true << true;
+}
+
+// Two tabs hold different projects whose known path is one file. What stays is the save
+// asked for last, and each tab hears the truth about its own project: saved while it
+// stood in the file, not saved when the other tab's later save had already replaced it.
+void KaydetTesti::baskaSayfaninKaydi()
+{
+    QFETCH(bool, once_eski);
+    QFETCH(bool, bekler);
+    QVERIFY(d.sekmeler(3));
+    QPointer<Sayfa> a = d.s(1);
+    QPointer<Sayfa> b = d.s(2);
+    const QString klasor = dizin(QStringLiteral("ortak"));
+    const QString hedef = klasor + QStringLiteral("/Ortak.json");
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
+    d.w->_proje_yolu.insert(QStringLiteral("aaa1"), hedef);
+    d.w->_proje_yolu.insert(QStringLiteral("bbb2"), hedef);
+    const QString a_ad = QStringLiteral("Ortak~PKaaa1_0.json");
+    const QString b_ad = QStringLiteral("Ortak~PKbbb2_0.json");
+    const QByteArray a_govde = "{\"kayit\": \"A\", \"dolgu\": \"" + QByteArray(300000, 'a') + "\"}";
+    const QByteArray b_govde = "{\"kayit\": \"B\", \"dolgu\": \"" + QByteArray(300000, 'b') + "\"}";
+    IndirmeSunucusu a_sunucu(a_govde, a_ad, 1000);
+    IndirmeSunucusu b_sunucu(b_govde, b_ad, 1000);
+
+    a->download(QUrl(a_sunucu.adres()), a_ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    if (bekler) {
+        // The tab is closed with Save: the page's own save is the download already running.
+        yardim::js(a, QStringLiteral("window.__vmcamKaydet = function () {}; __vmcamTest.ad('A')"));
+        QTRY_VERIFY_WITH_TIMEOUT(a->kirli(), 30000);
+        d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+        d.w->sekme_kapat(d.g(1));
+        QVERIFY(a->kapat_bekliyor);
+    }
+    b->download(QUrl(b_sunucu.adres()), b_ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1]->receivedBytes() > 0, 30000);
+    QCOMPARE(istekler[1]->downloadFileName(), QStringLiteral("Ortak.json.2.kayit.tmp"));
+
+    const QString kaydedildi = KAYDEDILDI + hedef;
+    const QString kaydedilemedi = QStringLiteral("Kaydedilemedi: ") + hedef;
+    const auto bitir = [&](IndirmeSunucusu& sunucu, const std::shared_ptr<IstekIzi>& istek, QPointer<Sayfa> sayfa,
+                           const QString& toast) {
+        sunucu.tamamla();
+        QTRY_VERIFY_WITH_TIMEOUT(istek->isFinished(), 30000);
+        QCOMPARE(istek->state(), QWebEngineDownloadRequest::DownloadCompleted);
+        if (sayfa)
+            QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(sayfa), QStringList{toast}, 30000);
+    };
+    if (once_eski) {
+        // A's project stands in the file until B's replaces it: both were saved.
+        bitir(a_sunucu, istekler[0], bekler ? nullptr : a, kaydedildi);
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), a_govde, 30000);
+        bitir(b_sunucu, istekler[1], b, kaydedildi);
+        if (QTest::currentTestFailed())
+            return;
+        if (bekler) {
+            // A's close went on: its tab went, and B's is the one left beside the first.
+            QTRY_VERIFY_WITH_TIMEOUT(a.isNull(), 30000);
+            QCOMPARE(d.w->sekmeler->count(), 2);
+        } else {
+            QCOMPARE(yardim::cagrilar(a, QStringLiteral("Kaydedildi")).size(), 1);
+        }
+    } else {
+        bitir(b_sunucu, istekler[1], b, kaydedildi);
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), b_govde, 30000);
+        // A's project never reached the file, and its tab is told so; a close it waited for
+        // is called off, and the tab stays with its work.
+        bitir(a_sunucu, istekler[0], a, kaydedilemedi);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(a);
+        QVERIFY(!a->kapat_bekliyor);
+        QVERIFY(!a->kaydedildi_kapat);
+        QCOMPARE(d.w->sekmeler->count(), 3);
+        QVERIFY(yardim::cagrilar(a, QStringLiteral("Kaydedildi")).isEmpty());
+        if (bekler)
+            QVERIFY(a->kirli());
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    // Each tab has been told once, and the file holds B's project whole.
+    QTest::qWait(300);
+    if (a)
+        QCOMPARE(yardim::toastlar(a).size(), 1);
+    QCOMPARE(yardim::toastlar(b), QStringList{kaydedildi});
+    QCOMPARE(yardim::cagrilar(b, QStringLiteral("Kaydedildi")).size(), 1);
+    QCOMPARE(yardim::oku(hedef), b_govde);
+    QCOMPARE(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Ortak.json")});
+    QVERIFY(!d.w->_kapanis);
+}
+
+// A program close waits for tab A's save after tab X was answered with Discard; another
+// tab's later save to the same file overtakes A's. The close is called off and says so, so
+// that a later save of A closes nothing, and the next close asks about X again.
+void KaydetTesti::kapanisBaskaSayfaninKaydi()
+{
+    QVERIFY(d.sekmeler(3));
+    QPointer<Sayfa> x = d.s(0);
+    QPointer<Sayfa> a = d.s(1);
+    QPointer<Sayfa> b = d.s(2);
+    const QString klasor = dizin(QStringLiteral("ortak"));
+    const QString hedef = klasor + QStringLiteral("/Ortak.json");
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
+    const QString a_id = yardim::proje_id(a);
+    d.w->_proje_yolu.insert(a_id, hedef);
+    d.w->_proje_yolu.insert(QStringLiteral("bbb2"), hedef);
+    const QString a_ad = QStringLiteral("Ortak~PK%1_0.json").arg(a_id);
+    const QString b_ad = QStringLiteral("Ortak~PKbbb2_0.json");
+    const QByteArray a_govde = "{\"kayit\": \"A\", \"dolgu\": \"" + QByteArray(300000, 'a') + "\"}";
+    const QByteArray b_govde = "{\"kayit\": \"B\", \"dolgu\": \"" + QByteArray(300000, 'b') + "\"}";
+    IndirmeSunucusu a_sunucu(a_govde, a_ad, 1000);
+    IndirmeSunucusu b_sunucu(b_govde, b_ad, 1000);
+
+    yardim::js(x, QStringLiteral("__vmcamTest.ad('X')"));
+    // A's save for the close comes from the test's server instead of the page's own data.
+    yardim::js(a, QStringLiteral("window.__vmcamKaydet = function (f) { __vmcamGunluk.push({ad: 'Kaydet', args: [f]}); };"
+                                 "__vmcamTest.ad('A')"));
+    QTRY_VERIFY_WITH_TIMEOUT(x->kirli() && a->kirli(), 30000);
+
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydetme")));
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    QVERIFY(!d.w->close());
+    QCOMPARE(d.yanit->gorulen.size(), 2);
+    QVERIFY(x->atla);
+    QVERIFY(d.w->_kapanis);
+    QVERIFY(a->kapat_bekliyor);
+    QTRY_COMPARE(yardim::cagrilar(a, QStringLiteral("Kaydet")).size(), 1);
+
+    a->download(QUrl(a_sunucu.adres()), a_ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    b->download(QUrl(b_sunucu.adres()), b_ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1]->receivedBytes() > 0, 30000);
+    b_sunucu.tamamla();
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(b), QStringList{KAYDEDILDI + hedef}, 30000);
+    a_sunucu.tamamla();
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(a), QStringList{QStringLiteral("Kaydedilemedi: ") + hedef}, 30000);
+
+    // The close is called off whole.
+    QVERIFY(d.w->isVisible());
+    QVERIFY(!d.w->_kapanis);
+    QVERIFY(!a->kapat_bekliyor);
+    QVERIFY(!x->atla);
+    QCOMPARE(yardim::oku(hedef), b_govde);
+
+    // A's next ordinary save is only a save: the window stays.
+    yardim::js(a, QStringLiteral("delete window.__vmcamKaydet; __vmcamTest.kaydet(false)"));
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(a).size(), 2, 30000);
+    QCOMPARE(yardim::toastlar(a)[1], KAYDEDILDI + hedef);
+    QTest::qWait(300);
+    QVERIFY(d.w->isVisible());
+    QCOMPARE(d.w->sekmeler->count(), 3);
+
+    // The next close asks about X again.
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    QVERIFY(!d.w->close());
+    QCOMPARE(d.yanit->gorulen.size(), 3);
+    QCOMPARE(d.yanit->gorulen[2].metin, pencere::soru_metni(x->title(), arayuz::dil::yaz));
+    QVERIFY(d.w->isVisible());
 }
 
 void KaydetTesti::dosyaHatasi_data()
 {
     QTest::addColumn<bool>("dolu");   // the disk is full, else the folder turns read-only
     QTest::addColumn<bool>("proje");  // a project save, else an export written straight
+    QTest::addColumn<QStringList>("kullanici");  // the user's own files in the folder
 
-    QTest::newRow("disk full") << true << true;
-    QTest::newRow("access denied") << false << true;
-    QTest::newRow("disk full, export") << true << false;
+    QTest::newRow("disk full") << true << true << QStringList();
+    QTest::newRow("access denied") << false << true << QStringList();
+    QTest::newRow("disk full, export") << true << false << QStringList();
+    // Named as the engine names its partial files: they are the user's all the same.
+    QTest::newRow("disk full, user's files") << true << true
+                                             << QStringList{"Disk.json.kayit.tmp.download", "Disk.json.download"};
+    QTest::newRow("disk full, export, user's files") << true << false
+                                                     << QStringList{"Disk.nc.download", "Disk.nc (1).download"};
 }
 
 // A save that fails for the file system, on a small disk of its own: the earlier file
@@ -556,6 +759,7 @@ void KaydetTesti::dosyaHatasi()
 {
     QFETCH(bool, dolu);
     QFETCH(bool, proje);
+    QFETCH(QStringList, kullanici);
     Sayfa* s = d.s(0);
     const QString klasor = dizin(QStringLiteral("disk"));
     if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", klasor}) != 0)
@@ -564,6 +768,8 @@ void KaydetTesti::dosyaHatasi()
     const QString ad = proje ? QStringLiteral("Disk.json") : QStringLiteral("Disk.nc");
     const QString hedef = klasor + u'/' + ad;
     QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
+    for (const QString& k : kullanici)
+        QVERIFY(yardim::dosya_yaz(klasor + u'/' + k, k.toUtf8()));
     yardim::js(s, QStringLiteral("__vmcamTest.ad('Disk'); __vmcamTest.boyut(300000)"));
     QSettings().setValue(proje ? QStringLiteral("klasor/kaydet") : QStringLiteral("klasor/nc"), klasor);
 
@@ -577,17 +783,31 @@ void KaydetTesti::dosyaHatasi()
                         : QStringLiteral("__indir('Disk.nc', 'G0 X0\\n'.repeat(30000))"));
     QTRY_VERIFY_WITH_TIMEOUT(d.yanit->bos(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!istekler.isEmpty() && istekler.last(), 30000);
-    QPointer<QWebEngineDownloadRequest> r = istekler.last();
+    const std::shared_ptr<IstekIzi> r = istekler.last();
     if (proje) {
         QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s), QStringList{QStringLiteral("Kaydedilemedi: ") + hedef}, 30000);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(r && r->state() == QWebEngineDownloadRequest::DownloadInterrupted, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(r->kesildi(), 30000);
         QVERIFY(yardim::toastlar(s).isEmpty());
     }
     QCOMPARE(r->interruptReason(), dolu ? QWebEngineDownloadRequest::FileNoSpace
                                         : QWebEngineDownloadRequest::FileAccessDenied);
     QCOMPARE(yardim::oku(hedef), QByteArray("ESKI"));
-    QTRY_COMPARE_WITH_TIMEOUT(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{ad}, 30000);
+    for (const QString& k : kullanici)
+        QCOMPARE(yardim::oku(klasor + u'/' + k), k.toUtf8());
+    if (kullanici.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{ad}, 30000);
+    } else {
+        // Where the partial file's own name was taken, the engine wrote under another that it
+        // does not tell: that one cannot be told from anybody else's and stays.
+        QTest::qWait(500);
+        QStringList baska = QDir(klasor).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& k : kullanici + QStringList{ad})
+            QVERIFY2(baska.removeOne(k), qPrintable(k));
+        QVERIFY2(baska.size() <= 1, qPrintable(baska.join(u'|')));
+        for (const QString& b : baska)
+            QVERIFY2(b.endsWith(QStringLiteral(").download")), qPrintable(b));
+    }
     QVERIFY(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty());
 }
 
@@ -606,6 +826,40 @@ void KaydetTesti::pencereGiderkenKayit()
     sunucu.tamamla();
     QTest::qWait(500);
     QCOMPARE(yardim::oku(hedef), QByteArray("ESKI"));
+}
+
+// Every save, export and cancelled save lets its download request go once it has ended:
+// the profile keeps each request it made until it goes itself.
+void KaydetTesti::istekleriBirakir()
+{
+    Sayfa* s = d.s(0);
+    const auto canli = [&] { return d.w->profil->findChildren<QWebEngineDownloadRequest*>().size(); };
+    const qsizetype bas = canli();
+    const QString klasor = dizin(QStringLiteral("cok"));
+    yardim::js(s, QStringLiteral("__vmcamTest.ad('Cok')"));
+    d.yanit->ekle(Yanitlayici::dosya(klasor + QStringLiteral("/Cok.json")));
+    yardim::js(s, QStringLiteral("__vmcamTest.kaydet(false)"));
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s).size(), 1, 30000);
+
+    const int tur = 20;
+    for (int i = 0; i < tur; ++i) {
+        // The engine drops a page's downloads that come faster than about ten at a time.
+        QTest::qWait(1000);
+        yardim::js(s, QStringLiteral("__vmcamTest.duzenle('tur %1'); __vmcamTest.kaydet(false)").arg(i));
+        QTRY_VERIFY_WITH_TIMEOUT(yardim::toastlar(s).size() == i + 2, 30000);
+        d.yanit->ekle(Yanitlayici::dosya(klasor + QStringLiteral("/Cok.nc")));
+        yardim::js(s, QStringLiteral("__indir('Cok.nc', 'G0 X%1')").arg(i));
+        QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 3 * i + 3 && istekler.last()->isFinished(), 30000);
+        d.yanit->ekle(Yanitlayici::reddet());
+        yardim::js(s, QStringLiteral("__vmcamTest.kaydet(true)"));
+        QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 3 * i + 4 && istekler.last()->isFinished(), 30000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(istekler.size(), 1 + 3 * tur, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(istekler.cbegin(), istekler.cend(), [](const auto& r) { return r->isFinished(); }),
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(canli(), bas, 30000);
+    QCOMPARE(yardim::oku(klasor + QStringLiteral("/Cok.nc")), QByteArray("G0 X%1").replace("%1", QByteArray::number(tur - 1)));
+    QVERIFY(yardim::oku(klasor + QStringLiteral("/Cok.json")).contains(QStringLiteral("tur %1").arg(tur - 1).toUtf8()));
 }
 
 QTEST_MAIN(KaydetTesti)

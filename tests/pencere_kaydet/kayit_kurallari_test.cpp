@@ -3,6 +3,9 @@
 #include "pencere/kayit.h"
 #include "pencere_yardim.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using yardim::yaz_ile;
@@ -21,6 +24,8 @@ private slots:
     void geciciAdi();
     void kayitDefteri_data();
     void kayitDefteri();
+    void kayitDefteriDiskte_data();
+    void kayitDefteriDiskte();
     void soruMetni_data();
     void soruMetni();
 };
@@ -186,9 +191,10 @@ void KayitKurallari::geciciAdi()
 
 void KayitKurallari::kayitDefteri_data()
 {
-    // Steps, each "operation arguments = expected": `basla NO TARGET = TEMPORARY NAME`,
-    // `durum NO = son|ara|eskimis`, `yazildi NO`, `bitti NO`, `bos = 0|1`. Saves are
-    // numbered as the window numbers them, in the order they were asked for.
+    // Steps, each "operation arguments = expected": `basla NO TARGET [PAGE] = TEMPORARY
+    // NAME`, `durum NO = son|ara|eskimis`, `sessiz NO = 0|1`, `yazildi NO`, `bitti NO`,
+    // `bos = 0|1`. Saves are numbered as the window numbers them, in the order they were
+    // asked for; a page is a number, none by default.
     QTest::addColumn<QStringList>("adimlar");
 
     QTest::newRow("one save") << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "durum 1 = son", "yazildi 1",
@@ -234,12 +240,38 @@ void KayitKurallari::kayitDefteri_data()
     QTest::newRow("letter case") << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp",
                                                 "basla 2 /a/p.json = p.json.kayit.tmp", "durum 1 = son"};
 #endif
-    QTest::newRow("unknown save") << QStringList{"durum 9 = son", "yazildi 9", "bitti 9", "bos = 1"};
+    QTest::newRow("unknown save") << QStringList{"durum 9 = son", "sessiz 9 = 0", "yazildi 9", "bitti 9", "bos = 1"};
+    // Only a later save of the same page to the same target speaks for an earlier one.
+    QTest::newRow("same page, later running")
+        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 7 = P.json.2.kayit.tmp",
+                       "sessiz 1 = 1", "sessiz 2 = 0", "durum 1 = ara"};
+    QTest::newRow("same page, later wrote")
+        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 7 = P.json.2.kayit.tmp",
+                       "yazildi 2", "bitti 2", "sessiz 1 = 1", "durum 1 = eskimis"};
+    QTest::newRow("same page, later failed")
+        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 7 = P.json.2.kayit.tmp",
+                       "bitti 2", "sessiz 1 = 0", "durum 1 = son"};
+    QTest::newRow("another page, later running")
+        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 8 = P.json.2.kayit.tmp",
+                       "sessiz 1 = 0", "durum 1 = ara"};
+    QTest::newRow("another page, later wrote")
+        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 8 = P.json.2.kayit.tmp",
+                       "yazildi 2", "bitti 2", "sessiz 1 = 0", "durum 1 = eskimis"};
+    QTest::newRow("same page, another target")
+        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/Q.json 7 = Q.json.kayit.tmp",
+                       "yazildi 2", "sessiz 1 = 0", "durum 1 = son"};
+    QTest::newRow("same page behind another page's")
+        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 8 = P.json.2.kayit.tmp",
+                       "basla 3 /a/P.json 7 = P.json.3.kayit.tmp", "yazildi 2", "bitti 2", "sessiz 1 = 1",
+                       "sessiz 3 = 0"};
+    QTest::newRow("no page speaks for itself")
+        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
+                       "sessiz 1 = 0", "durum 1 = ara"};
 }
 
-void KayitKurallari::kayitDefteri()
+// Runs the steps of a save register table; targets that are not absolute lie in `klasor`.
+static void adimlari_calistir(const QStringList& adimlar, const QString& klasor = {})
 {
-    QFETCH(QStringList, adimlar);
     pencere::KayitDefteri defter;
     QCOMPARE(defter.yeni(), quint64(1));
     QCOMPARE(defter.yeni(), quint64(2));
@@ -258,11 +290,16 @@ void KayitKurallari::kayitDefteri()
         const quint64 no = p.value(1).toULongLong();
         QString sonuc;
         if (p[0] == u"basla") {
-            sonuc = defter.basla(no, p.value(2));
-            QCOMPARE(defter.hedef(no), p.value(2));
+            const QString hedef = p.value(2).startsWith(u'/') ? p.value(2) : klasor + u'/' + p.value(2);
+            sonuc = defter.basla(no, hedef, p.value(3).toULongLong());
+            QCOMPARE(defter.hedef(no), hedef);
             QCOMPARE(defter.gecici(no), sonuc);
         } else if (p[0] == u"durum") {
             sonuc = durum_adi(defter.durum(no));
+        } else if (p[0] == u"kismi") {
+            sonuc = defter.kismi_bizim(no) ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (p[0] == u"sessiz") {
+            sonuc = defter.sessiz(no) ? QStringLiteral("1") : QStringLiteral("0");
         } else if (p[0] == u"yazildi") {
             defter.yazildi(no);
         } else if (p[0] == u"bitti") {
@@ -275,6 +312,52 @@ void KayitKurallari::kayitDefteri()
         }
         QVERIFY2(sonuc == beklenen, qPrintable(adim + QStringLiteral(" gave ") + sonuc));
     }
+}
+
+void KayitKurallari::kayitDefteri()
+{
+    QFETCH(QStringList, adimlar);
+    adimlari_calistir(adimlar);
+}
+
+void KayitKurallari::kayitDefteriDiskte_data()
+{
+    // Files in the target's folder before the steps (a name ending in "->" is a link that
+    // leads nowhere), then the steps as above; `kismi NO = 0|1` tells whether the partial
+    // file of the save's temporary file was free when the save began.
+    QTest::addColumn<QStringList>("dosyalar");
+    QTest::addColumn<QStringList>("adimlar");
+
+    QTest::newRow("nothing there") << QStringList()
+                                   << QStringList{"basla 1 P.json = P.json.kayit.tmp", "kismi 1 = 1",
+                                                  "basla 2 P.json = P.json.2.kayit.tmp", "kismi 2 = 1"};
+    QTest::newRow("the first name is the save's own")
+        << QStringList{"P.json.kayit.tmp", "P.json.kayit.tmp.download"}
+        << QStringList{"basla 1 P.json = P.json.kayit.tmp", "kismi 1 = 0"};
+    QTest::newRow("a further name nobody's file stands under")
+        << QStringList{"P.json.2.kayit.tmp", "P.json.3.kayit.tmp.download", "P.json.4.kayit.tmp ->"}
+        << QStringList{"basla 1 P.json = P.json.kayit.tmp", "basla 2 P.json = P.json.5.kayit.tmp", "kismi 2 = 1"};
+}
+
+void KayitKurallari::kayitDefteriDiskte()
+{
+    QFETCH(QStringList, dosyalar);
+    QFETCH(QStringList, adimlar);
+    QTemporaryDir kok;
+    QVERIFY(kok.isValid());
+    for (QString ad : dosyalar) {
+        if (ad.endsWith(QStringLiteral(" ->"))) {
+            ad.chop(3);
+            QVERIFY(QFile::link(kok.filePath(QStringLiteral("yok")), kok.filePath(ad)));
+        } else {
+            QFile f(kok.filePath(ad));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+    }
+    const QStringList once = QDir(kok.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    adimlari_calistir(adimlar, kok.path());
+    // Choosing names touches nothing.
+    QCOMPARE(QDir(kok.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), once);
 }
 
 void KayitKurallari::soruMetni_data()
