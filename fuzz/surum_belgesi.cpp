@@ -13,6 +13,19 @@ namespace {
 
 using guncelleme::Json;
 
+const QString ALAN = QString::fromLatin1(guncelleme::SATICI_ALANI.data(),
+                                         static_cast<qsizetype>(guncelleme::SATICI_ALANI.size()));
+const QString KOK = QString::fromLatin1(guncelleme::SATICI_KOKU.data(),
+                                        static_cast<qsizetype>(guncelleme::SATICI_KOKU.size()));
+
+bool alanda(QString konak)
+{
+    while (konak.endsWith(u'.'))
+        konak.chop(1);
+    konak = konak.toLower();
+    return konak == ALAN || konak.endsWith(u'.' + ALAN);
+}
+
 std::size_t karakter_sayisi(const std::string& s)
 {
     std::size_t n = 0;
@@ -30,8 +43,14 @@ void kayit_sozu(const Json& belge, const std::optional<std::string>& mevcut, std
         return;
     GEREK(belge.is_object(), dil.data());
     GEREK(guncelleme::guvenli_adres(b->indir), QString::fromStdString(b->indir));
-    GEREK(guncelleme::gecerli_adres(b->indir), QString::fromStdString(b->indir));
-    GEREK(QUrl(QString::fromStdString(b->indir), QUrl::StrictMode).isValid(), QString::fromStdString(b->indir));
+    // The Download button opens the link as Qt reads it tolerantly, or the vendor's root
+    // when Qt makes no URL of it: either is a valid https address, on the vendor's domain
+    // whenever Qt reads a host.
+    const QString indir = QString::fromStdString(b->indir);
+    const QUrl baglanti(indir, QUrl::TolerantMode);
+    const QUrl acilan = baglanti.isValid() ? baglanti : QUrl(KOK, QUrl::StrictMode);
+    GEREK(acilan.isValid() && acilan.scheme() == u"https", indir << acilan.scheme());
+    GEREK(acilan.host().isEmpty() || alanda(acilan.host()), indir << acilan.host());
     GEREK(karakter_sayisi(b->notlar) <= guncelleme::NOT_UZUNLUGU, b->notlar.size());
     GEREK(b->mevcut == mevcut.value_or(guncelleme::kurulu_surum()), QString::fromStdString(b->mevcut));
     GEREK(!b->son.empty(), dil.data());

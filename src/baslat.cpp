@@ -207,7 +207,9 @@ int main(int argc, char** argv)
             const tek_kopya::Kilit kilit(QString::fromLatin1(surum::AD));
             if (tek_kopya::ilet(QString::fromLatin1(surum::AD)))
                 return 0;
-            tek_kopya::dinle(QString::fromLatin1(surum::AD));
+            // Without the lock, the name may already be another start's that is the first
+            // instance by now; it must not lose it to this one.
+            tek_kopya::dinle(QString::fromLatin1(surum::AD), {}, nullptr, kilit.alindi());
         }
 
         const QString ikon = QDir(KLASOR()).filePath(QStringLiteral("ikon.ico"));

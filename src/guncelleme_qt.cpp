@@ -166,9 +166,11 @@ QMessageBox* bildirim(QWidget* ust, const arayuz::dil::Yaz& yaz, const guncellem
         baslat::koru("bildirim::buttonClicked", [&] {
             if (tiklanan != indir)
                 return;
-            // The launcher silently refuses a malformed link; the vendor's site is still
-            // better than nothing.
-            QUrl url(adres, QUrl::StrictMode);
+            // Read tolerantly: Qt encodes blanks and letters beyond ASCII on the way to
+            // the browser, so such a link opens as published. Only a link Qt cannot make
+            // a URL of at all (a port out of range, a host it refuses, a blank before the
+            // scheme) would open nothing; the vendor's site is still better than nothing.
+            QUrl url(adres, QUrl::TolerantMode);
             if (!url.isValid())
                 url = QUrl(QString::fromLatin1(guncelleme::SATICI_KOKU.data(),
                                                static_cast<qsizetype>(guncelleme::SATICI_KOKU.size())),

@@ -16,10 +16,12 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QThread>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -28,6 +30,10 @@ namespace tek_kopya {
 namespace {
 
 constexpr int YAZMA_MS = 1000;
+// A free name is told at once; this only bounds a listener too busy to take a connection.
+constexpr int YOKLAMA_MS = 600;
+// Between two tries for the start lock.
+constexpr int KILIT_ARALIK_MS = 50;
 
 struct Durum {
     QPointer<QWidget> pencere;
@@ -123,6 +129,20 @@ void _baglanti(QLocalServer* sunucu, const std::shared_ptr<Durum>& durum, const 
     });
 }
 
+// Whether anything holds the name: a listener, of any user, or a leftover of one. A
+// first instance of this user takes the look for a hand-over and comes forward, as it
+// does for any later start.
+bool ad_var(const QString& ad)
+{
+    QLocalSocket soket;
+    soket.connectToServer(ad);
+    soket.waitForConnected(YOKLAMA_MS);
+    const bool bos = soket.state() == QLocalSocket::UnconnectedState
+        && soket.error() == QLocalSocket::ServerNotFoundError;
+    soket.abort();
+    return !bos;
+}
+
 } // namespace
 
 QString _ad(const QString& program)
@@ -164,13 +184,20 @@ bool ilet(const QString& program, const QStringList& dosyalar, int bekle_ms)
     return true;
 }
 
-QLocalServer* dinle(const QString& program, GeriCagir geri_cagir, QWidget* pencere)
+QLocalServer* dinle(const QString& program, GeriCagir geri_cagir, QWidget* pencere, bool adi_devral)
 {
     const QString ad = _ad(program);
-    // A crashed instance can leave its name behind, which would make listening fail.
-    // Start-up comes here holding the start lock, right after `ilet` found nobody of
-    // this user answering, so the name is not a first instance that just began to listen.
-    QLocalServer::removeServer(ad);
+    if (adi_devral) {
+        // A crashed instance can leave its name behind; it goes before this one listens.
+        // Start-up comes here holding the start lock, right after `ilet` found nobody of
+        // this user answering, so the name is not a first instance that just began to listen.
+        QLocalServer::removeServer(ad);
+    } else if (ad_var(ad)) {
+        // Listening would not refuse a name that is taken: on Unix a user-only server is
+        // renamed into place over it, on Windows it joins the pipe's servers. Either way
+        // a live first instance would no longer get every hand-over.
+        return nullptr;
+    }
 
     auto sunucu = std::make_unique<QLocalServer>(QCoreApplication::instance());
     sunucu->setSocketOptions(QLocalServer::UserAccessOption);
@@ -230,8 +257,21 @@ Kilit::Kilit(const QString& program, int bekle_ms)
     if (klasor.isEmpty() || !QDir().mkpath(klasor))
         return;
     auto kilit = std::make_unique<QLockFile>(QDir(klasor).filePath(_ad(program) + QStringLiteral(".kilit")));
-    if (kilit->tryLock(bekle_ms))
-        kilit_ = std::move(kilit);
+    // QLockFile's own wait doubles its pauses up to seconds, so a holder done just after
+    // a pause began would keep this start idle for the rest of it: short tries instead.
+    // Each try takes over the lock of a holder whose process is gone, so it is only a
+    // living holder that is waited for. (A lock file naming no process, cut short by a
+    // crash, goes stale by its age, after QLockFile's thirty seconds.)
+    const QDeadlineTimer son(bekle_ms);
+    for (;;) {
+        if (kilit->tryLock(0)) {
+            kilit_ = std::move(kilit);
+            return;
+        }
+        if (kilit->error() != QLockFile::LockFailedError || son.hasExpired())
+            return;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(KILIT_ARALIK_MS, son.remainingTime())));
+    }
 }
 
 Kilit::~Kilit() = default;

@@ -224,55 +224,6 @@ std::optional<std::string> https_konagi(std::string s)
     return sonuc;
 }
 
-bool onaltilik_mi(char c)
-{
-    return rakam_mi(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Every character is an RFC 3986 unreserved or sub-delimiter character, one of `ek`, or
-// part of a "%" escape with two hex digits.
-bool kati_parca(std::string_view s, std::string_view ek)
-{
-    static constexpr std::string_view DUZ = "-._~!$&'()*+,;=";
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '%') {
-            if (i + 2 >= s.size() || !onaltilik_mi(s[i + 1]) || !onaltilik_mi(s[i + 2]))
-                return false;
-            i += 2;
-        } else if (!harf_mi(c) && !rakam_mi(c) && DUZ.find(c) == std::string_view::npos &&
-                   ek.find(c) == std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A DNS host name: labels of ASCII letters, digits and inner hyphens, 1 to 63 long, and
-// at most one closing point. Labels with "--" in their third and fourth place are
-// reserved for encoded international names, which QUrl checks by rules of their own;
-// they are left out rather than checked twice.
-bool konak_adi_mi(std::string_view k)
-{
-    if (k.ends_with('.'))
-        k.remove_suffix(1);
-    if (k.empty() || k.size() > 253)
-        return false;
-    while (true) {
-        const std::size_t nokta = k.find('.');
-        const std::string_view etiket = k.substr(0, nokta);
-        if (etiket.empty() || etiket.size() > 63 || etiket.front() == '-' || etiket.back() == '-')
-            return false;
-        if (etiket.size() >= 4 && etiket.substr(2, 2) == "--")
-            return false;
-        if (!std::all_of(etiket.begin(), etiket.end(), [](char c) { return harf_mi(c) || rakam_mi(c) || c == '-'; }))
-            return false;
-        if (nokta == std::string_view::npos)
-            return true;
-        k.remove_prefix(nokta + 1);
-    }
-}
-
 } // namespace
 
 Sayi::Sayi(std::string_view rakamlar)
@@ -369,49 +320,6 @@ bool guvenli_adres(const Json& adres)
             k[k.size() - SATICI_ALANI.size() - 1] == '.');
 }
 
-bool gecerli_adres(std::string_view s)
-{
-    const std::size_t iki_nokta = s.find(':');
-    if (iki_nokta == std::string_view::npos || iki_nokta == 0 || !harf_mi(s[0]))
-        return false;
-    const std::string_view sema = s.substr(0, iki_nokta);
-    if (!std::all_of(sema.begin(), sema.end(),
-                     [](char c) { return harf_mi(c) || rakam_mi(c) || c == '+' || c == '-' || c == '.'; }))
-        return false;
-    s.remove_prefix(iki_nokta + 1);
-    if (!s.starts_with("//"))
-        return false;
-    s.remove_prefix(2);
-
-    const std::size_t yetki_sonu = s.find_first_of("/?#");
-    std::string_view yetki = s.substr(0, yetki_sonu);
-    const std::string_view kalan = yetki_sonu == std::string_view::npos ? std::string_view() : s.substr(yetki_sonu);
-    if (const std::size_t at = yetki.rfind('@'); at != std::string_view::npos) {
-        if (!kati_parca(yetki.substr(0, at), ":"))
-            return false;
-        yetki.remove_prefix(at + 1);
-    }
-    if (const std::size_t p = yetki.find(':'); p != std::string_view::npos) {
-        const std::string_view port = yetki.substr(p + 1);
-        if (port.size() > 5 || !std::all_of(port.begin(), port.end(), rakam_mi))
-            return false;
-        if (!port.empty() && std::stoi(std::string(port)) > 65535)
-            return false;
-        yetki = yetki.substr(0, p);
-    }
-    if (!konak_adi_mi(yetki))
-        return false;
-
-    const std::size_t diyez = kalan.find('#');
-    if (diyez != std::string_view::npos && !kati_parca(kalan.substr(diyez + 1), ":@/?"))
-        return false;
-    const std::string_view yol_ve_sorgu = kalan.substr(0, diyez);
-    const std::size_t soru = yol_ve_sorgu.find('?');
-    if (soru != std::string_view::npos && !kati_parca(yol_ve_sorgu.substr(soru + 1), ":@/?"))
-        return false;
-    return kati_parca(yol_ve_sorgu.substr(0, soru), ":@/");
-}
-
 std::optional<Sonuc> bilgi(const Json& veri, const std::optional<std::string>& mevcut, std::string_view dil,
                            std::string_view urun)
 {
@@ -430,9 +338,7 @@ std::optional<Sonuc> bilgi(const Json& veri, const std::optional<std::string>& m
     const bool ingilizce = dil == "en";
     const Json& indir = ilk_dolu(*giris, ingilizce ? "indir_en" : "indir_tr", "indir");
     std::string sayfa = bos_mu(indir) ? std::string(SATICI_KOKU) : metin(indir);
-    // The rule looks past blanks and controls, which the browser launcher refuses; a
-    // link must also be well-formed as it stands, or the Download button opens nothing.
-    if (!guvenli_adres(sayfa) || !gecerli_adres(sayfa))
+    if (!guvenli_adres(sayfa))
         sayfa = SATICI_KOKU;
 
     Sonuc b;

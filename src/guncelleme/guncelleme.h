@@ -94,11 +94,6 @@ std::string metin(const Json& deger);
 Anahtar surum_anahtari(const Json& s);
 bool yeni_mi(const Json& mevcut, const Json& uzak);
 bool guvenli_adres(const Json& adres);
-// True when the text, exactly as it stands, is an absolute URL by the strict syntax of
-// RFC 3986 with an authority: ASCII only, no blanks or controls anywhere, "%" only in
-// escapes, a DNS host name and a port of 0 to 65535. Whatever passes, QUrl reads as valid
-// in its strict mode, so a browser launcher is handed a link it can open.
-bool gecerli_adres(std::string_view adres);
 
 std::optional<Sonuc> bilgi(const Json& veri, const std::optional<std::string>& mevcut = std::nullopt,
                            std::string_view dil = "tr", std::string_view urun = {});

@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <QThread>
+#include <QUrl>
 
 #include <string>
 
@@ -72,6 +73,22 @@ private slots:
         const std::optional<guncelleme::Sonuc> b = guncelleme::bilgi(belge, std::string("1.0.4"));
         QVERIFY(b);
         QCOMPARE(b->indir, KOK);
+    }
+
+    // A backslash in the path, after the host has ended, passes the rule, so the link is
+    // kept as published; the URL that the Download button opens, Qt's tolerant reading of
+    // the link, keeps the vendor's host and hands the backslash on escaped.
+    void bilgi_yolda_ters_bolu_kalir()
+    {
+        const std::string indir = "https://" + ALAN + "/indir\\kotu.example";
+        const Json belge = {{"revivozodi", {{"surum", "2.0"}, {"indir", indir}}}};
+        const std::optional<guncelleme::Sonuc> b = guncelleme::bilgi(belge, std::string("1.0.4"));
+        QVERIFY(b);
+        QCOMPARE(b->indir, indir);
+        const QUrl url(QString::fromStdString(indir), QUrl::TolerantMode);
+        QVERIFY(url.isValid());
+        QCOMPARE(url.host(), QString::fromStdString(ALAN));
+        QCOMPARE(url.toString(QUrl::FullyEncoded), QString::fromStdString("https://" + ALAN + "/indir%5Ckotu.example"));
     }
 
     // Deep nesting: the reader refuses what no version document needs, so judging never

@@ -160,75 +160,9 @@ private slots:
         QVERIFY(!guncelleme::guvenli_adres(Json::array({s(KOK)})));
     }
 
-    void gecerli_adres_data()
-    {
-        QTest::addColumn<QString>("adres");
-        QTest::addColumn<bool>("gecerli");
-        // %1 is the vendor's domain.
-        QTest::newRow("root") << "https://%1" << true;
-        QTest::newRow("subdomain, path, query, fragment") << "https://www.%1/indir?s=2.0&dil=tr#kur" << true;
-        QTest::newRow("port 8443") << "https://www.%1:8443/indir" << true;
-        QTest::newRow("port 0") << "https://%1:0/" << true;
-        QTest::newRow("port 65535") << "https://%1:65535/" << true;
-        QTest::newRow("empty port") << "https://%1:/" << true;
-        QTest::newRow("capitals") << "HTTPS://WWW.%1/INDIR" << true;
-        QTest::newRow("one trailing point") << "https://www.%1./" << true;
-        QTest::newRow("a password only") << "https://:parola@%1/" << true;
-        QTest::newRow("escapes") << "https://%1/s%C3%BCr%c3%bcm?a=%20" << true;
-        QTest::newRow("sub-delimiters, colon and @ in the path") << "https://%1/a!$&'()*+,;=:@b" << true;
-        QTest::newRow("slash and ? in query and fragment") << "https://%1/?a/b?c#d/e?f" << true;
-        QTest::newRow("digits and inner hyphens in labels") << "https://cdn-2.a1.%1/" << true;
-        QTest::newRow("port 65536") << "https://%1:65536/" << false;
-        QTest::newRow("port 70000") << "https://www.%1:70000/indir" << false;
-        QTest::newRow("port of six digits") << "https://%1:008443/" << false;
-        QTest::newRow("port that is not a number") << "https://%1:abc/" << false;
-        QTest::newRow("leading blank") << " https://www.%1/indir" << false;
-        QTest::newRow("leading tab") << "\thttps://www.%1/indir" << false;
-        QTest::newRow("line feed and tab in the host") << "https://www.\n%1\t/" << false;
-        QTest::newRow("trailing blank") << "https://%1/ " << false;
-        QTest::newRow("blank in the path") << "https://%1/a b" << false;
-        QTest::newRow("control in the query") << QString("https://%1/?a\x01") << false;
-        QTest::newRow("DEL in the fragment") << QString("https://%1/#\x7f") << false;
-        QTest::newRow("percent without digits") << "https://%1/%zz" << false;
-        QTest::newRow("percent at the end") << "https://%1/%4" << false;
-        QTest::newRow("backslash") << "https://%1/a\\b" << false;
-        QTest::newRow("bar") << "https://%1/a|b" << false;
-        QTest::newRow("brace") << "https://%1/{x}" << false;
-        QTest::newRow("quote") << "https://%1/\"x" << false;
-        QTest::newRow("bracket in the path") << "https://%1/[x]" << false;
-        QTest::newRow("second # in the fragment") << "https://%1/#a#b" << false;
-        QTest::newRow("not ASCII") << QString::fromUtf8("https://%1/s\u00fcr\u00fcm") << false;
-        QTest::newRow("two trailing points") << "https://www.%1../" << false;
-        QTest::newRow("empty label") << "https://a..%1/" << false;
-        QTest::newRow("leading hyphen") << "https://-a.%1/" << false;
-        QTest::newRow("trailing hyphen") << "https://a-.%1/" << false;
-        QTest::newRow("label of 64") << "https://" + QString(64, u'a') + ".%1/" << false;
-        QTest::newRow("label of 63") << "https://" + QString(63, u'a') + ".%1/" << true;
-        QTest::newRow("encoded international label") << "https://xn--vlmora-bva.%1/" << false;
-        QTest::newRow("underscore in the host") << "https://a_b.%1/" << false;
-        QTest::newRow("escape in the host") << "https://%2561.%1/" << false;
-        QTest::newRow("IPv6 literal") << "https://[::1]/" << false;
-        QTest::newRow("empty host") << "https://:8443/" << false;
-        QTest::newRow("user name with @ in it") << "https://a@b@%1/" << false;
-        QTest::newRow("no authority") << "https:%1" << false;
-        QTest::newRow("no scheme") << "//%1/" << false;
-        QTest::newRow("empty") << "" << false;
-    }
-
-    // Stricter than Qt, never looser: whatever passes, QUrl reads as valid in strict mode.
-    void gecerli_adres()
-    {
-        QFETCH(QString, adres);
-        QFETCH(bool, gecerli);
-        const QString tam = adres.contains(u"%1") ? adres.arg(ALAN) : adres;
-        QCOMPARE(guncelleme::gecerli_adres(s(tam)), gecerli);
-        if (gecerli)
-            QVERIFY2(QUrl(tam, QUrl::StrictMode).isValid(), qPrintable(QUrl(tam, QUrl::StrictMode).errorString()));
-    }
-
+    // The fallback link passes the rule and is a valid URL even to Qt's strict mode.
     void kok_gecerli_adrestir()
     {
-        QVERIFY(guncelleme::gecerli_adres(guncelleme::SATICI_KOKU));
         QVERIFY(guncelleme::guvenli_adres(s(KOK)));
         QVERIFY(QUrl(KOK, QUrl::StrictMode).isValid());
     }
@@ -342,18 +276,31 @@ private slots:
         QTest::newRow("user name in link gives the root")
             << QByteArray("{'revivozodi': {'surum': '2', 'indir': 'https://a@%A'}}") << true << "1.0.4"
             << "tr" << "" << kayit("1.0.4", "2", true);
-        QTest::newRow("link with a leading blank gives the root")
+        // The rule alone decides: a link is kept as published, however Qt or a browser
+        // would read it.
+        QTest::newRow("link with a leading blank stays")
             << QByteArray("{'revivozodi': {'surum': '2', 'indir': ' https://www.%A/indir'}}") << true << "1.0.4"
-            << "tr" << "" << kayit("1.0.4", "2", true);
-        QTest::newRow("link with a leading tab gives the root")
+            << "tr" << "" << kayit("1.0.4", "2", true, " https://www.%A/indir");
+        QTest::newRow("link with a leading tab stays")
             << QByteArray("{'revivozodi': {'surum': '2', 'indir': '\\thttps://www.%A/indir'}}") << true << "1.0.4"
-            << "tr" << "" << kayit("1.0.4", "2", true);
-        QTest::newRow("line feed and tab in the link's host give the root")
+            << "tr" << "" << kayit("1.0.4", "2", true, "\thttps://www.%A/indir");
+        QTest::newRow("line feed and tab in the link's host stay")
             << QByteArray("{'revivozodi': {'surum': '2', 'indir': 'https://www.\\n%A\\t/'}}") << true << "1.0.4"
-            << "tr" << "" << kayit("1.0.4", "2", true);
-        QTest::newRow("port 70000 gives the root")
+            << "tr" << "" << kayit("1.0.4", "2", true, "https://www.\n%A\t/");
+        QTest::newRow("port 70000 stays")
             << QByteArray("{'revivozodi': {'surum': '2', 'indir': 'https://www.%A:70000/indir'}}") << true << "1.0.4"
-            << "tr" << "" << kayit("1.0.4", "2", true);
+            << "tr" << "" << kayit("1.0.4", "2", true, "https://www.%A:70000/indir");
+        QTest::newRow("blank and Turkish letters in path and query stay")
+            << QByteArray("{'revivozodi': {'surum': '2', 'indir': 'https://www.%A/indir/s\u00fcr\u00fcm 9.9/Kurulum.exe?dil=t\u00fcrk\u00e7e'}}")
+            << true << "1.0.4" << "tr" << ""
+            << kayit("1.0.4", "2", true, "https://www.%A/indir/s\u00fcr\u00fcm 9.9/Kurulum.exe?dil=t\u00fcrk\u00e7e");
+        QTest::newRow("brackets, bar and a second # stay")
+            << QByteArray("{'revivozodi': {'surum': '2', 'indir': 'https://www.%A/a[1]|b#c#d'}}") << true << "1.0.4"
+            << "tr" << "" << kayit("1.0.4", "2", true, "https://www.%A/a[1]|b#c#d");
+        QTest::newRow("host labels with _, xn-- and letters beyond ASCII stay")
+            << QByteArray("{'revivozodi': {'surum': '2', 'indir': 'https://a_b.xn--vlmora-bva.\u015fube.%A/'}}")
+            << true << "1.0.4" << "tr" << ""
+            << kayit("1.0.4", "2", true, "https://a_b.xn--vlmora-bva.\u015fube.%A/");
         QTest::newRow("port 8443 stays")
             << QByteArray("{'revivozodi': {'surum': '2', 'indir': 'https://www.%A:8443/indir'}}") << true << "1.0.4"
             << "tr" << "" << kayit("1.0.4", "2", true, "https://www.%A:8443/indir");

@@ -421,35 +421,76 @@ private slots:
     }
 
     // A document's link, through the check and the notice, to what its Download button
-    // hands the browser: the link itself when it is a valid URL on the vendor's site,
-    // else the vendor's root; never nothing.
+    // hands the browser. The record keeps every link that passes the rule, as published;
+    // the button opens it as Qt reads it tolerantly (Qt encodes blanks, letters beyond
+    // ASCII, "|" and a second "#"), and opens the vendor's root only when Qt cannot make
+    // a URL of it at all or when the rule has already put the root in its place. Never
+    // nothing.
     void indir_dugmesi_gecerli_baglanti_acar_data()
     {
-        QTest::addColumn<QString>("indir"); // %A: the vendor's domain
-        QTest::addColumn<bool>("kalir");    // false: the vendor's root opens instead
+        // {alan}: the vendor's domain.
+        QTest::addColumn<QString>("indir");
+        QTest::addColumn<bool>("kalir");     // false: the rule puts the root in the record
+        QTest::addColumn<QString>("acilan"); // what the browser gets, fully encoded
 
-        QTest::newRow("leading blank") << " https://www.%A/indir" << false;
-        QTest::newRow("leading tab") << "\thttps://www.%A/indir" << false;
-        QTest::newRow("line feed and tab in the host") << "https://www.\n%A\t/" << false;
-        QTest::newRow("port 70000") << "https://www.%A:70000/indir" << false;
-        QTest::newRow("blank in the path") << "https://www.%A/yeni surum" << false;
-        QTest::newRow("two trailing points") << "https://www.%A../indir" << false;
-        QTest::newRow("port 8443") << "https://www.%A:8443/indir" << true;
-        QTest::newRow("query and fragment") << "https://www.%A/indir?surum=2.0.0&dil=tr#kurulum" << true;
-        QTest::newRow("deeper subdomain") << "https://indir.cdn.%A/RevivozOdi-2.0.0.exe" << true;
-        QTest::newRow("escaped path") << "https://www.%A/s%C3%BCr%C3%BCm" << true;
-        QTest::newRow("one trailing point") << "https://www.%A./indir" << true;
-        QTest::newRow("the root itself") << "https://%A" << true;
+        QTest::newRow("reviewer's example: blank and Turkish letters in the path")
+            << "https://www.{alan}/indir/sürüm 9.9/Kurulum.exe?dil=tr" << true
+            << "https://www.{alan}/indir/s%C3%BCr%C3%BCm%209.9/Kurulum.exe?dil=tr";
+        QTest::newRow("blank in the path") << "https://www.{alan}/yeni surum" << true
+                                           << "https://www.{alan}/yeni%20surum";
+        QTest::newRow("Turkish letters in path and query")
+            << "https://www.{alan}/sürüm/İndir?dil=türkçe&ad=ığş" << true
+            << "https://www.{alan}/s%C3%BCr%C3%BCm/%C4%B0ndir?dil=t%C3%BCrk%C3%A7e&ad=%C4%B1%C4%9F%C5%9F";
+        QTest::newRow("brackets in the path") << "https://www.{alan}/indir/[2.0]/kur.exe" << true
+                                              << "https://www.{alan}/indir/[2.0]/kur.exe";
+        QTest::newRow("bar in the path") << "https://www.{alan}/indir|2.0" << true
+                                         << "https://www.{alan}/indir%7C2.0";
+        QTest::newRow("second # in the fragment") << "https://www.{alan}/indir#kurulum#2" << true
+                                                  << "https://www.{alan}/indir#kurulum%232";
+        QTest::newRow("percent without digits") << "https://www.{alan}/%zz" << true
+                                                << "https://www.{alan}/%25zz";
+        QTest::newRow("underscore in a host label") << "https://a_b.{alan}/indir" << true
+                                                    << "https://a_b.{alan}/indir";
+        QTest::newRow("encoded international label") << "https://xn--vlmora-bva.{alan}/indir" << true
+                                                     << "https://xn--vlmora-bva.{alan}/indir";
+        QTest::newRow("host label beyond ASCII") << "https://şube.{alan}/indir" << true
+                                                 << "https://xn--ube-rza.{alan}/indir";
+        QTest::newRow("port 8443") << "https://www.{alan}:8443/indir" << true << "https://www.{alan}:8443/indir";
+        QTest::newRow("query and fragment") << "https://www.{alan}/indir?surum=2.0.0&dil=tr#kurulum" << true
+                                            << "https://www.{alan}/indir?surum=2.0.0&dil=tr#kurulum";
+        QTest::newRow("deeper subdomain") << "https://indir.cdn.{alan}/RevivozOdi-2.0.0.exe" << true
+                                          << "https://indir.cdn.{alan}/RevivozOdi-2.0.0.exe";
+        QTest::newRow("escaped path") << "https://www.{alan}/s%C3%BCr%C3%BCm" << true
+                                      << "https://www.{alan}/s%C3%BCr%C3%BCm";
+        QTest::newRow("one trailing point") << "https://www.{alan}./indir" << true << "https://www.{alan}./indir";
+        QTest::newRow("the root itself") << "https://{alan}" << true << "https://{alan}";
+
+        // The rule holds, but Qt makes no URL of the link: the root opens.
+        QTest::newRow("leading blank") << " https://www.{alan}/indir" << true << "https://{alan}";
+        QTest::newRow("leading tab") << "\thttps://www.{alan}/indir" << true << "https://{alan}";
+        QTest::newRow("line feed and tab in the host") << "https://www.\n{alan}\t/" << true << "https://{alan}";
+        QTest::newRow("port 70000") << "https://www.{alan}:70000/indir" << true << "https://{alan}";
+        QTest::newRow("port 99999") << "https://{alan}:99999/" << true << "https://{alan}";
+        QTest::newRow("port that is not a number") << "https://www.{alan}:abc/indir" << true << "https://{alan}";
+        QTest::newRow("two trailing points") << "https://www.{alan}../indir" << true << "https://{alan}";
+        QTest::newRow("escaped slash in the host") << "https://kotu.example%2F.{alan}/" << true << "https://{alan}";
+        QTest::newRow("sub-delimiter in the host") << "https://a!b.{alan}/indir" << true << "https://{alan}";
+
+        // The rule's own refusals: the record already holds the root.
+        QTest::newRow("http") << "http://www.{alan}/indir" << false << "https://{alan}";
+        QTest::newRow("another host") << "https://kotu.example/indir" << false << "https://{alan}";
+        QTest::newRow("user name") << "https://kullanici@www.{alan}/indir" << false << "https://{alan}";
     }
 
     void indir_dugmesi_gecerli_baglanti_acar()
     {
         QFETCH(QString, indir);
         QFETCH(bool, kalir);
+        QFETCH(QString, acilan);
         const QString alan = QString::fromLatin1(guncelleme::SATICI_ALANI.data(), qsizetype(guncelleme::SATICI_ALANI.size()));
         const QString kok = QString::fromLatin1(guncelleme::SATICI_KOKU.data(), qsizetype(guncelleme::SATICI_KOKU.size()));
-        indir.replace(QStringLiteral("%A"), alan);
-        const QString beklenen = kalir ? indir : kok;
+        indir.replace(QStringLiteral("{alan}"), alan);
+        acilan.replace(QStringLiteral("{alan}"), alan);
         guncelleme::ADRES = sunucu.adres("/belge?indir=") + QUrl::toPercentEncoding(indir).toStdString();
         UrlYakalayici tarayici({QStringLiteral("https"), QStringLiteral("http")});
 
@@ -457,32 +498,43 @@ private slots:
         guncelleme_qt::Denetleyici d(&pencere, yaz_ile("tr"), 0, 6);
         QTRY_VERIFY_WITH_TIMEOUT(d._acik, 15000);
         QVERIFY(sonuc_islendi(&d));
+        // The record keeps the link as published, or the root where the rule refuses it.
+        QCOMPARE(QString::fromStdString(guncelleme::son()->indir), kalir ? indir : kok);
         QVERIFY(QTest::qWaitForWindowExposed(d._acik));
         d._acik->defaultButton()->click();
         QCoreApplication::processEvents();
         QCOMPARE(tarayici.acilanlar.size(), 1);
-        const QUrl acilan = tarayici.acilanlar.front();
-        QVERIFY(acilan.isValid());
-        QCOMPARE(acilan, QUrl(beklenen, QUrl::StrictMode));
-        // The record keeps what opens.
-        QCOMPARE(QString::fromStdString(guncelleme::son()->indir), beklenen);
+        const QUrl url = tarayici.acilanlar.front();
+        QVERIFY(url.isValid());
+        QCOMPARE(url.toString(QUrl::FullyEncoded), acilan);
+        if (acilan != kok || indir == kok) {
+            // Opened as published: the URL that Qt's tolerant reading makes of the link.
+            QCOMPARE(url, QUrl(indir, QUrl::TolerantMode));
+        } else {
+            QCOMPARE(url, QUrl(kok, QUrl::StrictMode));
+            if (kalir)
+                QVERIFY(!QUrl(indir, QUrl::TolerantMode).isValid());
+        }
     }
 
-    // A record made elsewhere than in the check may still hold a link that cannot be
-    // opened; the button then opens the vendor's root.
+    // A record made elsewhere than in the check may still hold a link of which Qt makes
+    // no URL; the button then opens the vendor's root.
     void bildirim_acilamayan_baglantida_koku_acar_data()
     {
-        QTest::addColumn<QString>("indir");
-        QTest::newRow("leading blank") << " https://www.velmora.example/indir";
-        QTest::newRow("port 70000") << "https://www.velmora.example:70000/indir";
-        QTest::newRow("line feed in the host") << "https://www.\nvelmora.example/";
-        QTest::newRow("bad escape") << "https://www.velmora.example/%zz";
+        QTest::addColumn<QString>("indir"); // {alan}: the vendor's domain
+        QTest::newRow("leading blank") << " https://www.{alan}/indir";
+        QTest::newRow("port 70000") << "https://www.{alan}:70000/indir";
+        QTest::newRow("line feed in the host") << "https://www.\n{alan}/";
+        QTest::newRow("percent in the host") << "https://a%25.{alan}/";
         QTest::newRow("empty") << "";
     }
 
     void bildirim_acilamayan_baglantida_koku_acar()
     {
         QFETCH(QString, indir);
+        indir.replace(QStringLiteral("{alan}"), QString::fromLatin1(guncelleme::SATICI_ALANI.data(),
+                                                                   qsizetype(guncelleme::SATICI_ALANI.size())));
+        QVERIFY(!QUrl(indir, QUrl::TolerantMode).isValid());
         UrlYakalayici tarayici({QStringLiteral("https"), QStringLiteral("http")});
         QWidget pencere;
         QMessageBox* k = guncelleme_qt::bildirim(&pencere, yaz_ile("tr"), kayit(true, {}, indir.toStdString()));

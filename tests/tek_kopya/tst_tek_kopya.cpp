@@ -3,6 +3,7 @@
 #include "baska_kullanici.h"
 #include "baslat.h"
 #include "platform/platform.h"
+#include "soket_artigi.h"
 #include "tek_kopya.h"
 #include "yardim.h"
 
@@ -26,6 +27,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <optional>
@@ -167,6 +169,9 @@ private slots:
     void baska_kullanicinin_dinleyicisine_iletilmez();
     void kilit_ikinci_kez_alinmaz();
     void kilit_klasoru_yoksa_beklemeden_alinmaz();
+    void kilit_birakilinca_hemen_alinir();
+    void kilitsiz_dinleme_adi_almaz_data();
+    void kilitsiz_dinleme_adi_almaz();
 
     void alici_girdileri_data();
     void alici_girdileri();
@@ -193,9 +198,9 @@ private:
         pencereler_ += w;
         return w;
     }
-    QLocalServer* dinle(const QString& program, tek_kopya::GeriCagir g = {}, QWidget* p = nullptr)
+    QLocalServer* dinle(const QString& program, tek_kopya::GeriCagir g = {}, QWidget* p = nullptr, bool devral = true)
     {
-        QLocalServer* s = tek_kopya::dinle(program, std::move(g), p);
+        QLocalServer* s = tek_kopya::dinle(program, std::move(g), p, devral);
         sunucular_ += s;
         return s;
     }
@@ -502,6 +507,80 @@ void TekKopyaTest::kilit_klasoru_yoksa_beklemeden_alinmaz()
     t.start();
     QVERIFY(!tek_kopya::Kilit(yeni_program(), 5000).alindi());
     QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+}
+
+// A holder that lets go after a stall of some seconds, as a first start on a busy
+// machine does: the waiting start has the lock a moment later, not after the rest of a
+// long pause between tries.
+void TekKopyaTest::kilit_birakilinca_hemen_alinir()
+{
+    const QString program = yeni_program();
+    auto ilk = std::make_unique<tek_kopya::Kilit>(program);
+    QVERIFY(ilk->alindi());
+    QElapsedTimer t;
+    std::atomic<qint64> birakildi{-1};
+    std::unique_ptr<QThread> tutan(QThread::create([&] {
+        QThread::msleep(3500);
+        ilk.reset();
+        birakildi = t.elapsed();
+    }));
+    t.start();
+    tutan->start();
+    const tek_kopya::Kilit ikinci(program, 10000);
+    const qint64 alindi = t.elapsed();
+    tutan->wait();
+    QVERIFY(ikinci.alindi());
+    QVERIFY2(birakildi >= 3500, qPrintable(QString::number(birakildi)));
+    QVERIFY2(alindi - birakildi < 500,
+             qPrintable(QStringLiteral("let go at %1 ms, taken at %2 ms").arg(birakildi).arg(alindi)));
+}
+
+// What `dinle` does with a name that is already there. A start holding the start lock
+// clears a leftover away and listens. Without the lock it listens only under a free name:
+// a leftover stays, and a first instance listening already keeps its name and its
+// hand-overs.
+void TekKopyaTest::kilitsiz_dinleme_adi_almaz_data()
+{
+    QTest::addColumn<QString>("onceki");
+    QTest::addColumn<bool>("devral");
+    QTest::addColumn<bool>("dinler");
+
+    QTest::newRow("free name, no lock") << QStringLiteral("yok") << false << true;
+    QTest::newRow("leftover, no lock") << QStringLiteral("artik") << false << false;
+    QTest::newRow("listener, no lock") << QStringLiteral("dinleyen") << false << false;
+    QTest::newRow("leftover, lock held") << QStringLiteral("artik") << true << true;
+}
+
+void TekKopyaTest::kilitsiz_dinleme_adi_almaz()
+{
+    QFETCH(QString, onceki);
+    QFETCH(bool, devral);
+    QFETCH(bool, dinler);
+
+    const QString program = yeni_program();
+    const QString ad = tek_kopya::_ad(program);
+    const QString yol = QDir(QDir::tempPath()).filePath(ad);
+    QLocalServer ilk;
+    ilk.setSocketOptions(QLocalServer::UserAccessOption);
+    if (onceki == QLatin1String("artik"))
+        QVERIFY(artik_birak(yol));
+    else if (onceki == QLatin1String("dinleyen"))
+        QVERIFY(ilk.listen(ad));
+    const ino_t eski = dugum(yol);
+    QCOMPARE(eski != 0, onceki != QLatin1String("yok"));
+
+    QLocalServer* sunucu = dinle(program, {}, nullptr, devral);
+    QCOMPARE(sunucu != nullptr, dinler);
+    if (dinler) {
+        QVERIFY(dugum(yol) != 0);
+        QSignalSpy gelen(sunucu, &QLocalServer::newConnection);
+        QVERIFY(tek_kopya::ilet(program));
+        QVERIFY(gelen.count() > 0 || gelen.wait(5000));
+        return;
+    }
+    // The same file, and whoever answered before still answers: this process is not listening.
+    QCOMPARE(dugum(yol), eski);
+    QCOMPARE(tek_kopya::ilet(program), onceki == QLatin1String("dinleyen"));
 }
 
 // ---------------------------------------------------------------- receiver

@@ -1,8 +1,10 @@
 // The single-instance guard with the real program: later starts of the same user hand
 // over and end with 0 before they have any window; starts at the same moment leave one
-// instance; other users, killed instances and their leftovers do not stand in the way
-// of a first start, and another user's listener learns nothing.
+// instance, and so does a start that comes while the first one stalls; other users,
+// killed instances and their leftovers do not stand in the way of a first start, and
+// another user's listener learns nothing.
 #include "baska_kullanici.h"
+#include "soket_artigi.h"
 #include "yardim.h"
 
 #include <QCoreApplication>
@@ -39,10 +41,15 @@ const QString GUL = QStringLiteral("Velmora_RevivozOdi_gul_tek_kopya");
 const QString HALE = QStringLiteral("Velmora_RevivozOdi_hale_tek_kopya");
 const QString ILKER = QStringLiteral("Velmora_RevivozOdi_ilker_tek_kopya");
 const QString JALE = QStringLiteral("Velmora_RevivozOdi_jale_tek_kopya");
+const QString KAAN = QStringLiteral("Velmora_RevivozOdi_kaan_tek_kopya");
+const QString LALE = QStringLiteral("Velmora_RevivozOdi_lale_tek_kopya");
 
 // Time a later start may take: Qt's start-up, then at most 600 ms to connect and
 // 1000 ms to write.
 constexpr qint64 SINIR_MS = 600 + 1000 + 2500;
+
+// How long a start waits for a start lock whose holder lives.
+constexpr qint64 KILIT_SINIRI_MS = 20000;
 
 bool dinliyor(const QString& ad)
 {
@@ -196,6 +203,8 @@ private slots:
     void ayni_anda_baslatmalar_tek_ornek_birakir_data();
     void ayni_anda_baslatmalar_tek_ornek_birakir();
     void kilidi_tutan_baslatma_beklenir();
+    void yavaslayan_ilk_baslatma_beklenir();
+    void birakilmayan_kilit_sinirli_beklenir_data();
     void birakilmayan_kilit_sinirli_beklenir();
     void olen_baslatmanin_kilidi_engel_olmaz();
     void kilit_klasoru_yoksa_kilitsiz_calisir();
@@ -447,24 +456,88 @@ void TekKopyaSurecTest::kilidi_tutan_baslatma_beklenir()
     QTRY_COMPARE(alinan, QByteArray("{\"dosyalar\": []}\n"));
 }
 
-// A lock that its living holder never lets go is waited for only about two seconds; the
-// start then goes on without it, as if there were no lock, and leaves it alone.
+// A first start stalls for seconds while it puts its socket in place (a library
+// preloaded here makes that take 3.5 s; a machine busy at log-in does the same). The
+// later start, which comes meanwhile, waits as long as the first one lives and then
+// hands over to it: one instance stays, it owns the name, and a start after that
+// reaches it as well.
+void TekKopyaSurecTest::yavaslayan_ilk_baslatma_beklenir()
+{
+    const QString yol = kilit_yolu(KAAN);
+    QProcess* ilk = calistir(QStringLiteral("kaan"), {},
+                             {{QStringLiteral("LD_PRELOAD"), QStringLiteral(TEK_KOPYA_YAVASLATICI)}});
+    QVERIFY2(yardim::bekle([&] { return QFileInfo::exists(yol); }, 60000), "the first start never took the lock");
+    QElapsedTimer t;
+    t.start();
+    AcilisIzleyici izleyici;
+    QVERIFY2(izleyici.izle(yol), "the first start let the lock go at once: it was not slowed");
+
+    QProcess* ikinci = calistir(QStringLiteral("kaan"));
+    QVERIFY2(izleyici.acildi(30000), "the later start never looked at the lock");
+    QVERIFY2(!dinliyor(KAAN), "the first start listened before the later one came");
+
+    QVERIFY2(ikinci->waitForFinished(20000),
+             qPrintable(QStringLiteral("the later start runs as a second instance: ") + QString::fromUtf8(cikti(ikinci))));
+    QCOMPARE(ikinci->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ikinci->exitCode(), 0);
+    QVERIFY2(t.elapsed() >= 3000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(ilk->state(), QProcess::Running);
+    QCOMPARE(dinleyen(KAAN), ilk->processId());
+
+    QProcess* sonraki = calistir(QStringLiteral("kaan"));
+    QVERIFY2(sonraki->waitForFinished(20000), cikti(sonraki).constData());
+    QCOMPARE(sonraki->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sonraki->exitCode(), 0);
+    QCOMPARE(ilk->state(), QProcess::Running);
+    QCOMPARE(dinleyen(KAAN), ilk->processId());
+}
+
+// A lock that its living holder never lets go (a start hung between its check and its
+// listen) is waited on for the whole bound, twenty seconds; the start then goes on
+// without it and leaves it alone. Having no lock, it takes no name: it listens under a
+// free one, and beside a leftover it runs without the guard, the leftover as it was.
+void TekKopyaSurecTest::birakilmayan_kilit_sinirli_beklenir_data()
+{
+    QTest::addColumn<QString>("kullanici");
+    QTest::addColumn<QString>("ad");
+    QTest::addColumn<bool>("artik");
+    QTest::newRow("free name") << QStringLiteral("hale") << HALE << false;
+    QTest::newRow("leftover name") << QStringLiteral("lale") << LALE << true;
+}
+
 void TekKopyaSurecTest::birakilmayan_kilit_sinirli_beklenir()
 {
-    const QString yol = kilit_yolu(HALE);
+    QFETCH(QString, kullanici);
+    QFETCH(QString, ad);
+    QFETCH(bool, artik);
+    const QString yol = kilit_yolu(ad);
     QVERIFY(QDir().mkpath(QFileInfo(yol).absolutePath()));
     QLockFile kilit(yol);
     QVERIFY(kilit.tryLock(0));
+    const QString soket = QDir(QDir::tempPath()).filePath(ad);
+    if (artik)
+        QVERIFY(artik_birak(soket));
+    const ino_t eski = dugum(soket);
+    // The profile folder is made right after the guard: the sign that the start is past it.
+    const QString appdata = yardim::islev_klasoru(QDir::tempPath());
+    const QString profil = appdata + QStringLiteral("/Velmora/RevivozOdi/web");
     AcilisIzleyici izleyici;
     QVERIFY(izleyici.izle(yol));
 
-    QProcess* ilk = calistir(QStringLiteral("hale"));
+    QProcess* ilk = calistir(kullanici, {}, {{QStringLiteral("APPDATA"), appdata}});
     QVERIFY2(izleyici.acildi(30000), "the start never looked at the lock");
     QElapsedTimer t;
     t.start();
-    QTRY_VERIFY_WITH_TIMEOUT(dinliyor(HALE), 60000);
-    QVERIFY2(t.elapsed() >= 1800, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(yardim::bekle([&] { return QFileInfo::exists(profil); }, KILIT_SINIRI_MS + 60000),
+             cikti(ilk).constData());
+    QVERIFY2(t.elapsed() >= KILIT_SINIRI_MS - 500, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(ilk->state(), QProcess::Running);
+    if (artik) {
+        QCOMPARE(dugum(soket), eski);
+        QVERIFY(!dinliyor(ad));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(dinleyen(ad), ilk->processId(), 20000);
+    }
     QVERIFY(kilit.isLocked());
     QVERIFY(QFileInfo::exists(yol));
 }
