@@ -1,6 +1,7 @@
 // The download-link rule: a link that passes must lead to the vendor's domain, as a web
 // browser and as Qt read it, whatever the text holds.
 #include "denetim.h"
+#include "satici.h"
 #include "guncelleme/guncelleme.h"
 
 #include <QUrl>
@@ -10,16 +11,7 @@
 
 namespace {
 
-const QString ALAN = QString::fromLatin1(guncelleme::SATICI_ALANI.data(),
-                                         static_cast<qsizetype>(guncelleme::SATICI_ALANI.size()));
-
-bool alanda(QString konak)
-{
-    while (konak.endsWith(u'.'))
-        konak.chop(1);
-    konak = konak.toLower();
-    return konak == ALAN || konak.endsWith(u'.' + ALAN);
-}
+using fuzz::alanda;
 
 // Only "%" with two hex digits is an escape; any other "%" stays, as in a browser.
 QString yuzde_coz(const QByteArray& b)

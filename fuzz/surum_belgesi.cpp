@@ -1,6 +1,7 @@
 // The version document: any bytes the vendor's site may send, up to the 65,536 that are
 // read, deep nesting included, give a record or none, and a record keeps its promises.
 #include "denetim.h"
+#include "satici.h"
 #include "guncelleme/guncelleme.h"
 
 #include <QUrl>
@@ -13,18 +14,8 @@ namespace {
 
 using guncelleme::Json;
 
-const QString ALAN = QString::fromLatin1(guncelleme::SATICI_ALANI.data(),
-                                         static_cast<qsizetype>(guncelleme::SATICI_ALANI.size()));
-const QString KOK = QString::fromLatin1(guncelleme::SATICI_KOKU.data(),
-                                        static_cast<qsizetype>(guncelleme::SATICI_KOKU.size()));
-
-bool alanda(QString konak)
-{
-    while (konak.endsWith(u'.'))
-        konak.chop(1);
-    konak = konak.toLower();
-    return konak == ALAN || konak.endsWith(u'.' + ALAN);
-}
+using fuzz::alanda;
+using fuzz::KOK;
 
 std::size_t karakter_sayisi(const std::string& s)
 {

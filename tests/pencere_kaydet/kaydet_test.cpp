@@ -76,7 +76,38 @@ private:
     QList<std::shared_ptr<IstekIzi>> istekler;
 
     QString dizin(const QString& ad) { return yardim::islev_klasoru(kok.path(), ad); }
+    void ust_uste_baslat(Sayfa* ilk, const QString& ilk_ad, IndirmeSunucusu& ilk_sunucu, Sayfa* ikinci,
+                         const QString& ikinci_ad, IndirmeSunucusu& ikinci_sunucu, bool kapat);
 };
+
+namespace {
+
+// A project of about 300 KB whose first field tells which save wrote it.
+QByteArray buyuk_proje(char harf)
+{
+    return "{\"kayit\": \"" + QByteArray(1, harf).toUpper() + "\", \"dolgu\": \"" + QByteArray(300000, harf) + "\"}";
+}
+
+} // namespace
+
+// Two project saves from the test's servers, the second asked for while the first is under
+// way. With `kapat`, the first page's tab is closed with Save in between: the download
+// already running is the save that the close waits for.
+void KaydetTesti::ust_uste_baslat(Sayfa* ilk, const QString& ilk_ad, IndirmeSunucusu& ilk_sunucu, Sayfa* ikinci,
+                                  const QString& ikinci_ad, IndirmeSunucusu& ikinci_sunucu, bool kapat)
+{
+    ilk->download(QUrl(ilk_sunucu.adres()), ilk_ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    if (kapat) {
+        yardim::js(ilk, QStringLiteral("window.__vmcamKaydet = function () {}; __vmcamTest.ad('Ilk')"));
+        QTRY_VERIFY_WITH_TIMEOUT(ilk->kirli(), 30000);
+        d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+        d.w->sekme_kapat(d.g(d.w->sayfalar().indexOf(ilk)));
+        QVERIFY(ilk->kapat_bekliyor);
+    }
+    ikinci->download(QUrl(ikinci_sunucu.adres()), ikinci_ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1]->receivedBytes() > 0, 30000);
+}
 
 void KaydetTesti::initTestCase()
 {
@@ -478,23 +509,15 @@ void KaydetTesti::ustUsteKayitlar()
         QVERIFY(yardim::dosya_yaz(klasor + u'/' + k, k.toUtf8()));
     d.w->_proje_yolu.insert(QStringLiteral("ust1"), hedef);
     const QString ad = QStringLiteral("Ust~PKust1_0.json");
-    const QByteArray eski_govde = "{\"kayit\": \"A\", \"dolgu\": \"" + QByteArray(300000, 'a') + "\"}";
-    const QByteArray yeni_govde = "{\"kayit\": \"B\", \"dolgu\": \"" + QByteArray(300000, 'b') + "\"}";
+    const QByteArray eski_govde = buyuk_proje('a');
+    const QByteArray yeni_govde = buyuk_proje('b');
     IndirmeSunucusu eski(eski_govde, ad, 1000);
     IndirmeSunucusu yeni(yeni_govde, ad, 1000);
 
-    s->download(QUrl(eski.adres()), ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0] && istekler[0]->receivedBytes() > 0, 30000);
-    if (kapanis) {
-        // The tab is closed with Save: the page's own save is the test's second download.
-        yardim::js(s, QStringLiteral("window.__vmcamKaydet = function () {}; __vmcamTest.ad('Ust')"));
-        QTRY_VERIFY_WITH_TIMEOUT(s->kirli(), 30000);
-        d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
-        d.w->sekme_kapat(d.g(1));
-        QVERIFY(s->kapat_bekliyor);
-    }
-    s->download(QUrl(yeni.adres()), ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1] && istekler[1]->receivedBytes() > 0, 30000);
+    // With the tab closed, the page's own save is the test's second download.
+    ust_uste_baslat(s, ad, eski, s, ad, yeni, kapanis);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(istekler[0]->downloadFileName(), QStringLiteral("Ust.json.kayit.tmp"));
     // A further temporary name is one that nobody's file stands under.
     QCOMPARE(istekler[1]->downloadFileName(),
@@ -595,23 +618,14 @@ void KaydetTesti::baskaSayfaninKaydi()
     d.w->_proje_yolu.insert(QStringLiteral("bbb2"), hedef);
     const QString a_ad = QStringLiteral("Ortak~PKaaa1_0.json");
     const QString b_ad = QStringLiteral("Ortak~PKbbb2_0.json");
-    const QByteArray a_govde = "{\"kayit\": \"A\", \"dolgu\": \"" + QByteArray(300000, 'a') + "\"}";
-    const QByteArray b_govde = "{\"kayit\": \"B\", \"dolgu\": \"" + QByteArray(300000, 'b') + "\"}";
+    const QByteArray a_govde = buyuk_proje('a');
+    const QByteArray b_govde = buyuk_proje('b');
     IndirmeSunucusu a_sunucu(a_govde, a_ad, 1000);
     IndirmeSunucusu b_sunucu(b_govde, b_ad, 1000);
 
-    a->download(QUrl(a_sunucu.adres()), a_ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
-    if (bekler) {
-        // The tab is closed with Save: the page's own save is the download already running.
-        yardim::js(a, QStringLiteral("window.__vmcamKaydet = function () {}; __vmcamTest.ad('A')"));
-        QTRY_VERIFY_WITH_TIMEOUT(a->kirli(), 30000);
-        d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
-        d.w->sekme_kapat(d.g(1));
-        QVERIFY(a->kapat_bekliyor);
-    }
-    b->download(QUrl(b_sunucu.adres()), b_ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1]->receivedBytes() > 0, 30000);
+    ust_uste_baslat(a, a_ad, a_sunucu, b, b_ad, b_sunucu, bekler);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(istekler[1]->downloadFileName(), QStringLiteral("Ortak.json.2.kayit.tmp"));
 
     const QString kaydedildi = KAYDEDILDI + hedef;
@@ -685,8 +699,8 @@ void KaydetTesti::kapanisBaskaSayfaninKaydi()
     d.w->_proje_yolu.insert(QStringLiteral("bbb2"), hedef);
     const QString a_ad = QStringLiteral("Ortak~PK%1_0.json").arg(a_id);
     const QString b_ad = QStringLiteral("Ortak~PKbbb2_0.json");
-    const QByteArray a_govde = "{\"kayit\": \"A\", \"dolgu\": \"" + QByteArray(300000, 'a') + "\"}";
-    const QByteArray b_govde = "{\"kayit\": \"B\", \"dolgu\": \"" + QByteArray(300000, 'b') + "\"}";
+    const QByteArray a_govde = buyuk_proje('a');
+    const QByteArray b_govde = buyuk_proje('b');
     IndirmeSunucusu a_sunucu(a_govde, a_ad, 1000);
     IndirmeSunucusu b_sunucu(b_govde, b_ad, 1000);
 

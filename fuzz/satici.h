@@ -1,0 +1,24 @@
+// The vendor's domain and root as the update-check targets compare hosts with them.
+#pragma once
+
+#include "guncelleme/guncelleme.h"
+
+#include <QString>
+
+namespace fuzz {
+
+inline const QString ALAN = QString::fromLatin1(guncelleme::SATICI_ALANI.data(),
+                                                static_cast<qsizetype>(guncelleme::SATICI_ALANI.size()));
+inline const QString KOK = QString::fromLatin1(guncelleme::SATICI_KOKU.data(),
+                                               static_cast<qsizetype>(guncelleme::SATICI_KOKU.size()));
+
+// The host is the vendor's domain or one below it, trailing points and letter case aside.
+inline bool alanda(QString konak)
+{
+    while (konak.endsWith(u'.'))
+        konak.chop(1);
+    konak = konak.toLower();
+    return konak == ALAN || konak.endsWith(u'.' + ALAN);
+}
+
+} // namespace fuzz
