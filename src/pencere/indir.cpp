@@ -160,18 +160,15 @@ void AnaPencere::_kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, 
 {
     QPointer<Sayfa> sayfa = sayfa_;
     const QString gecici = yazilan_dosya(d);
-    const std::optional<quint64> no
-        = _kayit_no.contains(d->id()) ? std::optional(_kayit_no.take(d->id())) : std::nullopt;
-    const KayitDefteri::Durum durum = no ? _kayitlar.durum(*no) : KayitDefteri::Durum::son;
+    // 0 for a request the register never numbered: it counts as the last of its target.
+    const quint64 no = _kayit_no.take(d->id());
+    const KayitDefteri::Durum durum = _kayitlar.durum(no);
     // A save that a later save of the same page to the same target overtakes says nothing
     // and leaves a waiting close alone: the later one tells the page.
-    const bool sessiz = no && _kayitlar.sessiz(*no);
+    const bool sessiz = _kayitlar.sessiz(no);
     // The partial file is cleared only where it is known to be the engine's for this save.
-    const bool kismi_bizim = no && _kayitlar.kismi_bizim(*no) && d->downloadFileName() == _kayitlar.gecici(*no);
-    const auto biter = qScopeGuard([&] {
-        if (no)
-            _kayitlar.bitti(*no);
-    });
+    const bool kismi_bizim = _kayitlar.kismi_bizim(no) && d->downloadFileName() == _kayitlar.gecici(no);
+    const auto biter = qScopeGuard([this, no] { _kayitlar.bitti(no); });
     const auto olmadi = [&] {
         _bildir(sayfa, yaz(QStringLiteral("Kaydedilemedi: "), QStringLiteral("Could not save: ")) + yol);
         _kayit_olmadi(sayfa);
@@ -205,8 +202,7 @@ void AnaPencere::_kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, 
         _kayit_olmadi(sayfa);
         return;
     }
-    if (no)
-        _kayitlar.yazildi(*no);
+    _kayitlar.yazildi(no);
     if (sessiz)
         return;
 
