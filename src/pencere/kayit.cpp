@@ -83,6 +83,7 @@ const QString GECICI_EK = QStringLiteral(".kayit.tmp");
 } // namespace
 
 const QString KIRLI_ISARET = QStringLiteral("\u2022 ");
+const QString SAYFA_EKI = QStringLiteral(" \u2014 RevivozOdi");
 const QString KISMI_EK = QStringLiteral(".download");
 
 bool yol_var(const QString& yol)
@@ -90,7 +91,6 @@ bool yol_var(const QString& yol)
     const QFileInfo bilgi(yol);
     return bilgi.exists() || bilgi.isSymLink();
 }
-const QString SAYFA_EKI = QStringLiteral(" \u2014 RevivozOdi");
 
 Komut komut_coz(const QString& ad)
 {

@@ -13,13 +13,12 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <atomic>
-
 namespace pencere {
 
 namespace {
 
-std::atomic<quint64> sayfa_sayaci{0};
+// Pages are made on the GUI thread only.
+quint64 sayfa_sayaci = 0;
 
 } // namespace
 
