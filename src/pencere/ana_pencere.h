@@ -100,9 +100,22 @@ public:
     // Download saving.
     void _indir(QWebEngineDownloadRequest* d);
     void _kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, Sayfa* sayfa);
-    // Project saves in flight, and the number of each by the engine's download id.
+    // A download in flight, which the engine may ask for again under its id after a
+    // dropped connection.
+    struct Indirme {
+        quint64 no = 0;  // the project save's number in `_kayitlar`; 0 for a plain download
+        QString yol;     // the target
+        QString klasor;  // where the engine writes, and under which name
+        QString ad;
+        // The engine's partial file of `ad` was not there when the download was accepted.
+        bool kismi_bizim = false;
+        QPointer<Sayfa> sayfa;
+        QList<QPointer<QWebEngineDownloadRequest>> istekler;
+    };
+    // Attaches the handler that ends a download, project save or not.
+    void _indirme_izle(QWebEngineDownloadRequest* d);
     KayitDefteri _kayitlar;
-    QHash<quint32, quint64> _kayit_no;
+    QHash<quint32, Indirme> _indirmeler;
 
     // Save before close.
     QString _sor(Sayfa* sayfa);

@@ -42,8 +42,7 @@ QString yazilan_dosya(const QWebEngineDownloadRequest* d)
 
 // Calls `son` once, when the engine has finished `d` or given it up. The engine does not
 // count an interrupted download as finished: it would wait to be resumed, which nothing
-// here ever asks for, so it is given up then. The profile keeps every request until it goes
-// itself, so each one is let go once it has ended.
+// here ever asks for, so it is given up then.
 void bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d, const char* yer, std::function<void()> son)
 {
     auto bitti = std::make_shared<bool>(false);
@@ -53,7 +52,6 @@ void bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d, const char* yer,
             if (*bitti || (!d->isFinished() && !kesildi))
                 return;
             *bitti = true;
-            const auto birak = qScopeGuard([d] { d->deleteLater(); });
             if (kesildi)
                 d->cancel();
             son();
@@ -65,49 +63,44 @@ void bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d, const char* yer,
     QObject::connect(d, &QWebEngineDownloadRequest::stateChanged, pencere.sekmeler, bak);
 }
 
-// A project save has failed when its download did, and the user and a waiting close must
-// hear of it.
-void kayit_bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d, const QString& yol, const QPointer<Sayfa>& sayfa)
+// A download that did not complete keeps the engine's partial file for a resume that never
+// comes; it goes where it is known to be the engine's own.
+void kismi_dosyayi_sil(const QWebEngineDownloadRequest* d, const AnaPencere::Indirme& indirme)
 {
-    bitince(pencere, d, "AnaPencere::_kayit_bitti", [&pencere, d, yol, sayfa] { pencere._kayit_bitti(d, yol, sayfa.data()); });
-}
-
-// Nothing is said about a plain download, but a failed one must not leave the engine's
-// partial file beside the chosen one. A partial file of that name that was there before is
-// somebody else's: the engine then writes under a name it does not tell.
-void duz_bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d)
-{
-    const QString kismi = yazilan_dosya(d) + KISMI_EK;
-    const bool bizim = !yol_var(kismi);
-    bitince(pencere, d, "AnaPencere::_indir", [d, kismi, bizim] {
-        if (d->state() != QWebEngineDownloadRequest::DownloadCompleted && bizim && yazilan_dosya(d) + KISMI_EK == kismi)
-            QFile::remove(kismi);
-    });
+    if (d->state() != QWebEngineDownloadRequest::DownloadCompleted && indirme.kismi_bizim
+        && d->downloadFileName() == indirme.ad)
+        QFile::remove(yazilan_dosya(d) + KISMI_EK);
 }
 
 } // namespace
 
 void AnaPencere::_indir(QWebEngineDownloadRequest* d)
 {
-    // The save dialog runs its own event loop, in which the tab may be closed.
-    QPointer<Sayfa> sayfa = qobject_cast<Sayfa*>(d->page());
-
-    // After a dropped connection the engine tries again and asks anew for the same download:
-    // the same save goes on, into its own temporary file, without a second question.
-    if (const auto it = _kayit_no.constFind(d->id()); it != _kayit_no.cend()) {
-        const QString yol = _kayitlar.hedef(*it);
-        d->setDownloadDirectory(klasor_kismi(yol));
-        d->setDownloadFileName(_kayitlar.gecici(*it));
-        kayit_bitince(*this, d, yol, sayfa);
+    // After a dropped connection the engine asks anew for the same download, with the same
+    // id, on a request that may name a page that has gone since: everything comes from the
+    // download's own record, and it goes on where it was going without a second question.
+    if (const auto it = _indirmeler.find(d->id()); it != _indirmeler.end()) {
+        // The engine tells the earlier request nothing more. It goes when the download has
+        // ended: deleting it sooner would end the download it shares its id with.
+        for (const QPointer<QWebEngineDownloadRequest>& eski : std::as_const(it->istekler)) {
+            if (eski)
+                QObject::disconnect(eski, nullptr, sekmeler, nullptr);
+        }
+        it->istekler.append(d);
+        d->setDownloadDirectory(it->klasor);
+        d->setDownloadFileName(it->ad);
+        _indirme_izle(d);
         d->accept();
         return;
     }
 
+    // The save dialog runs its own event loop, in which the tab may be closed.
+    QPointer<Sayfa> sayfa = qobject_cast<Sayfa*>(d->page());
     const IndirmeAdi n = indirme_adi(d->suggestedFileName());
     if (n.id && sayfa)
         sayfa->pid = *n.id;
     // Saves count in the order the page asked for them, not in the order their dialogs close.
-    const quint64 no = n.id ? _kayitlar.yeni() : 0;
+    const quint64 no = n.id ? _kayitlar.yeni(sayfa ? sayfa->kimlik : 0) : 0;
 
     std::optional<QString> eski;
     if (n.id) {
@@ -128,91 +121,111 @@ void AnaPencere::_indir(QWebEngineDownloadRequest* d)
         if (yol.isEmpty()) {
             d->cancel();
             d->deleteLater();
-            _kayit_olmadi(sayfa);
+            if (!n.id || _kayitlar.bitti(no, KayitDefteri::Sonuc::olmadi, !sayfa.isNull()).kapanis)
+                _kayit_olmadi(sayfa);
             return;
         }
         QSettings().setValue(anahtar, klasor_kismi(yol));
     }
 
-    const QString klasor = klasor_kismi(yol);
-    d->setDownloadDirectory(klasor);
-    if (!n.id) {
-        d->setDownloadFileName(dosya_adi(yol));
-        duz_bitince(*this, d);
-        d->accept();
-        return;
+    Indirme indirme{no, yol, klasor_kismi(yol), dosya_adi(yol), false, sayfa, {d}};
+    if (n.id) {
+        // Known before the download runs, so the next Save goes here even if this one fails.
+        _proje_yolu.insert(*n.id, yol);
+        indirme.ad = _kayitlar.basla(no, yol);
+        // Only the save's own first name is cleared: a further name is one that nothing
+        // stands under.
+        if (indirme.ad == gecici_ad(yol))
+            QFile::remove(QDir(indirme.klasor).filePath(indirme.ad));
+        // The register gives only names whose partial file's name is free.
+        indirme.kismi_bizim = true;
+    } else {
+        // A partial file of that name that was there before is somebody else's: the engine
+        // then writes under a name it does not tell.
+        indirme.kismi_bizim = !yol_var(QDir(indirme.klasor).filePath(indirme.ad) + KISMI_EK);
     }
-
-    // Known before the download runs, so the next Save goes here even if this one fails.
-    _proje_yolu.insert(*n.id, yol);
-    const QString gecici = _kayitlar.basla(no, yol, sayfa ? sayfa->kimlik : 0);
-    _kayit_no.insert(d->id(), no);
-    // Only the save's own first name is cleared: a further name is one that nothing stands
-    // under.
-    if (gecici == gecici_ad(yol))
-        QFile::remove(QDir(klasor).filePath(gecici));
-    d->setDownloadFileName(gecici);
-    kayit_bitince(*this, d, yol, sayfa);
+    d->setDownloadDirectory(indirme.klasor);
+    d->setDownloadFileName(indirme.ad);
+    _indirmeler.insert(d->id(), indirme);
+    _indirme_izle(d);
     d->accept();
+}
+
+void AnaPencere::_indirme_izle(QWebEngineDownloadRequest* d)
+{
+    bitince(*this, d, "AnaPencere::_indir", [this, d] {
+        const Indirme indirme = _indirmeler.value(d->id());
+        // The profile keeps every request until it goes itself, so each one made for the
+        // download is let go now that it has ended.
+        const auto birak = qScopeGuard([&] {
+            _indirmeler.remove(d->id());
+            d->deleteLater();
+            for (const QPointer<QWebEngineDownloadRequest>& r : indirme.istekler) {
+                if (r && r != d)
+                    r->deleteLater();
+            }
+        });
+        if (indirme.no != 0)
+            _kayit_bitti(d, indirme.yol, indirme.sayfa.data());
+        else
+            kismi_dosyayi_sil(d, indirme);
+    });
 }
 
 void AnaPencere::_kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, Sayfa* sayfa_)
 {
+    using Sonuc = KayitDefteri::Sonuc;
     QPointer<Sayfa> sayfa = sayfa_;
     const QString gecici = yazilan_dosya(d);
-    // 0 for a request the register never numbered: it counts as the last of its target.
-    const quint64 no = _kayit_no.take(d->id());
-    const KayitDefteri::Durum durum = _kayitlar.durum(no);
-    // A save that a later save of the same page to the same target overtakes says nothing
-    // and leaves a waiting close alone: the later one tells the page.
-    const bool sessiz = _kayitlar.sessiz(no);
-    // The partial file is cleared only where it is known to be the engine's for this save.
-    const bool kismi_bizim = _kayitlar.kismi_bizim(no) && d->downloadFileName() == _kayitlar.gecici(no);
-    const auto biter = qScopeGuard([this, no] { _kayitlar.bitti(no); });
-    const auto olmadi = [&] {
-        _bildir(sayfa, yaz(QStringLiteral("Kaydedilemedi: "), QStringLiteral("Could not save: ")) + yol);
-        _kayit_olmadi(sayfa);
-    };
+    const Indirme indirme = _indirmeler.value(d->id());
+    // 0 for a request the register never numbered.
+    const quint64 no = indirme.no;
 
+    Sonuc sonuc = Sonuc::yazildi;
     if (d->state() != QWebEngineDownloadRequest::DownloadCompleted) {
-        // An interrupted download keeps its partial file for a resume that never comes.
-        if (kismi_bizim)
-            QFile::remove(gecici + KISMI_EK);
-        if (!sessiz)
-            olmadi();
+        kismi_dosyayi_sil(d, indirme);
+        sonuc = Sonuc::olmadi;
+    } else if (_kayitlar.durum(no) == KayitDefteri::Durum::eskimis) {
+        // What a later save has written stays: this save's project has not reached the file.
+        QFile::remove(gecici);
+        sonuc = Sonuc::eskidi;
+    } else if (!platform::yerine_koy(gecici.toUtf8().toStdString(), yol.toUtf8().toStdString())) {
+        // Only bytes that are on the disk may be called saved: a failed flush counts as a
+        // refused replace, and the earlier file stays whole until the rename.
+        sonuc = Sonuc::reddedildi;
+    }
+    const KayitDefteri::Karar karar = _kayitlar.bitti(no, sonuc, !sayfa.isNull());
+
+    if (karar.kime == KayitDefteri::Kime::kimse) {
+        // Nobody is told where this project waits, and a later save of the page speaks for it.
+        if (sonuc == Sonuc::reddedildi)
+            QFile::remove(gecici);
         return;
+    }
+    // A page that is not told itself hears nothing: the window tells the current tab.
+    Sayfa* dinleyen = karar.kime == KayitDefteri::Kime::sayfasi ? sayfa.data() : nullptr;
+    switch (sonuc) {
+    case Sonuc::olmadi:
+    case Sonuc::eskidi:
+        _bildir(dinleyen, yaz(QStringLiteral("Kaydedilemedi: "), QStringLiteral("Could not save: ")) + yol);
+        break;
+    case Sonuc::reddedildi:
+        QMessageBox::warning(this, QString::fromLatin1(surum::AD), kayit_uyarisi(yol, gecici, yaz));
+        break;
+    case Sonuc::yazildi:
+        _bildir(dinleyen, yaz(QStringLiteral("Kaydedildi: "), QStringLiteral("Saved: ")) + yol);
+        if (dinleyen)
+            dinleyen->runJavaScript(cagri::kaydedildi());
+        break;
     }
 
-    // What a later save has written stays: this save's project has not reached the file.
-    if (durum == KayitDefteri::Durum::eskimis) {
-        QFile::remove(gecici);
-        if (!sessiz)
-            olmadi();
+    // The warning box runs its own event loop, in which the tab may have gone.
+    if (!karar.kapanis || !sayfa || !sayfa->kapat_bekliyor)
         return;
-    }
-    // Only bytes that are on the disk may be called saved: a failed flush counts as a
-    // refused replace, and the earlier file stays whole until the rename.
-    if (!platform::yerine_koy(gecici.toUtf8().toStdString(), yol.toUtf8().toStdString())) {
-        // The page's later save, still running, will meet the same refusal and tell of it.
-        if (durum == KayitDefteri::Durum::ara && sessiz) {
-            QFile::remove(gecici);
-            return;
-        }
-        QMessageBox::warning(this, QString::fromLatin1(surum::AD), kayit_uyarisi(yol, gecici, yaz));
+    if (sonuc != Sonuc::yazildi) {
         _kayit_olmadi(sayfa);
         return;
     }
-    _kayitlar.yazildi(no);
-    if (sessiz)
-        return;
-
-    _bildir(sayfa, yaz(QStringLiteral("Kaydedildi: "), QStringLiteral("Saved: ")) + yol);
-    if (!sayfa)
-        return;
-    sayfa->runJavaScript(cagri::kaydedildi());
-    if (!sayfa->kapat_bekliyor)
-        return;
-
     sayfa->kapat_bekliyor = false;
     sayfa->kaydedildi_kapat = true;
     if (_kapanis) {

@@ -32,6 +32,15 @@ void kapanisi_birak(AnaPencere& pencere)
     }
 }
 
+// The page is asked to save for a close that waits for that save: a save it asked for
+// before, still running, is not the one.
+void kaydettir(AnaPencere& pencere, Sayfa* sayfa)
+{
+    sayfa->kapat_bekliyor = true;
+    pencere._kayitlar.cevaplandi(sayfa->kimlik);
+    sayfa->runJavaScript(cagri::kaydet());
+}
+
 } // namespace
 
 QString AnaPencere::_sor(Sayfa* sayfa)
@@ -66,12 +75,10 @@ void AnaPencere::sekme_kapat(QWebEngineView* gorunum_)
     // The question runs its own event loop, in which the tab may already have gone.
     if (!gorunum || !sayfa || gorunum->page() != sayfa)
         return;
-    if (cevap == u"kaydet") {
-        sayfa->kapat_bekliyor = true;
-        sayfa->runJavaScript(cagri::kaydet());
-    } else if (cevap == u"atla") {
+    if (cevap == u"kaydet")
+        kaydettir(*this, sayfa);
+    else if (cevap == u"atla")
         _sekmeyi_sil(gorunum);
-    }
 }
 
 void AnaPencere::_kayit_olmadi(Sayfa* sayfa)
@@ -110,8 +117,7 @@ void AnaPencere::closeEvent(QCloseEvent* e)
             if (!sayfa)
                 return;
             _kapanis = true;
-            sayfa->kapat_bekliyor = true;
-            sayfa->runJavaScript(cagri::kaydet());
+            kaydettir(*this, sayfa);
             return;
         }
         QMainWindow::closeEvent(e);

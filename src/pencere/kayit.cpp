@@ -275,7 +275,15 @@ QString yol_anahtari(const QString& yol)
 
 } // namespace
 
-QString KayitDefteri::basla(quint64 no, const QString& hedef, quint64 sayfa)
+quint64 KayitDefteri::yeni(quint64 sayfa)
+{
+    Kayit kayit;
+    kayit.sayfa = sayfa;
+    suren.insert(++sayac, kayit);
+    return sayac;
+}
+
+QString KayitDefteri::basla(quint64 no, const QString& hedef)
 {
     const QString klasor = klasor_kismi(hedef);
     const auto kullaniliyor = [&](const QString& anahtar) {
@@ -285,18 +293,25 @@ QString KayitDefteri::basla(quint64 no, const QString& hedef, quint64 sayfa)
         }
         return false;
     };
+    Kayit& kayit = suren[no];
     for (int n = 1;; ++n) {
         const QString ad = gecici_ad(hedef, n);
         const QString yol = klasor + u'/' + ad;
         const QString anahtar = yol_anahtari(yol);
         if (kullaniliyor(anahtar))
             continue;
-        // The first name is the save's own, and a file left under it is cleared away before
-        // the save; the names after it are only taken where nobody's file stands.
-        const bool kismi_var = yol_var(yol + KISMI_EK);
-        if (n > 1 && (yol_var(yol) || kismi_var))
+        // The engine writes through whatever stands under the partial file's name, so a
+        // name is taken only where that is free. The first name is the save's own, and a
+        // file left under it is cleared away before the save; the names after it are only
+        // taken where nobody's file stands.
+        if (yol_var(yol + KISMI_EK) || (n > 1 && yol_var(yol)))
             continue;
-        suren.insert(no, {hedef, ad, yol_anahtari(hedef), anahtar, sayfa, !kismi_var});
+        kayit.yol = hedef;
+        kayit.ad = ad;
+        kayit.hedef = yol_anahtari(hedef);
+        kayit.gecici = anahtar;
+        quint64& son = sayfanin_son[{kayit.hedef, kayit.sayfa}];
+        son = std::max(son, no);
         return ad;
     }
 }
@@ -304,7 +319,7 @@ QString KayitDefteri::basla(quint64 no, const QString& hedef, quint64 sayfa)
 KayitDefteri::Durum KayitDefteri::durum(quint64 no) const
 {
     const auto it = suren.constFind(no);
-    if (it == suren.cend())
+    if (it == suren.cend() || it->hedef.isEmpty())
         return Durum::son;
     if (yazilan.value(it->hedef, 0) > no)
         return Durum::eskimis;
@@ -315,36 +330,29 @@ KayitDefteri::Durum KayitDefteri::durum(quint64 no) const
     return Durum::son;
 }
 
-bool KayitDefteri::sessiz(quint64 no) const
+void KayitDefteri::cevaplandi(quint64 sayfa)
 {
-    const auto it = suren.constFind(no);
-    if (it == suren.cend() || it->sayfa == 0)
-        return false;
-    if (sayfanin_yazdigi.value({it->hedef, it->sayfa}, 0) > no)
-        return true;
-    for (auto sonraki = std::next(it); sonraki != suren.cend(); ++sonraki) {
-        if (sonraki->hedef == it->hedef && sonraki->sayfa == it->sayfa)
-            return true;
-    }
-    return false;
+    cevap.insert(sayfa, sayac);
 }
 
-void KayitDefteri::yazildi(quint64 no)
+KayitDefteri::Karar KayitDefteri::bitti(quint64 no, Sonuc sonuc, bool sayfa_var)
 {
-    const auto it = suren.constFind(no);
-    if (it == suren.cend())
-        return;
-    quint64& son = yazilan[it->hedef];
-    son = std::max(son, no);
-    if (it->sayfa != 0) {
-        quint64& sayfanin = sayfanin_yazdigi[{it->hedef, it->sayfa}];
-        sayfanin = std::max(sayfanin, no);
+    const Kayit k = suren.take(no);
+    if (sonuc == Sonuc::yazildi && !k.hedef.isEmpty()) {
+        quint64& son = yazilan[k.hedef];
+        son = std::max(son, no);
     }
-}
-
-void KayitDefteri::bitti(quint64 no)
-{
-    suren.remove(no);
+    // Each save without a page speaks for itself, and so does one that never had a target.
+    if (k.sayfa != 0 && !k.hedef.isEmpty() && sayfanin_son.value({k.hedef, k.sayfa}, 0) > no)
+        return {};
+    if (k.sayfa == 0)
+        return {Kime::pencere};
+    // What became of a page that has gone is nobody else's business, but for a save that
+    // did reach the disk or that left the project in its temporary file.
+    if (!sayfa_var)
+        return {sonuc == Sonuc::eskidi ? Kime::kimse : Kime::pencere};
+    const auto esik = cevap.constFind(k.sayfa);
+    return {Kime::sayfasi, esik != cevap.cend() && no > *esik};
 }
 
 QString kayit_uyarisi(const QString& yol, const QString& gecici, const arayuz::dil::Yaz& yaz)

@@ -102,12 +102,15 @@ QString kayit_basligi(bool farkli, const arayuz::dil::Yaz& yaz);
 // gives the names of further saves of that target in flight at once.
 QString gecici_ad(const QString& yol, int n = 1);
 
-// The project saves in flight, numbered in the order they were asked for. What stays on
-// the disk is the save asked for last: an earlier save of the same target that ends later
-// must not replace it. An earlier save of a page keeps quiet only where a later save of the
-// same page to the same target speaks for it (the messages, the page call, a waiting
-// close); a save of another page always tells its own page how it ended. No two saves in
-// flight write the same temporary file, and none writes over a file that was there before.
+// The project saves, numbered in the order they were asked for, and the one decision of
+// what a save's end does. What stays on the disk is the save of a target asked for last
+// that has written: an earlier save that ends later must not replace it. Of the saves one
+// page asks for to one target, only the last one asked for so far tells the page how it
+// ended; the earlier ones keep quiet, whatever became of them. A close answered with Save
+// waits for a save the page asks for after that answer: only such a save ends the wait, by
+// letting the close go on when it has written and by calling it off when it has not. No
+// two saves in flight write the same temporary file, and none writes over a file, or the
+// engine's partial file of one, that was there before.
 class KayitDefteri {
 public:
     enum class Durum {
@@ -115,45 +118,60 @@ public:
         ara,      // a later save of its target is still running
         eskimis,  // a later save of its target has already replaced it
     };
+    // How a save ended.
+    enum class Sonuc {
+        yazildi,     // it replaced its target
+        olmadi,      // its dialog was cancelled, or its download did not complete
+        eskidi,      // it completed after a later save of its target had replaced that
+        reddedildi,  // the target could not be replaced
+    };
+    // Who is told how a save ended.
+    enum class Kime {
+        kimse,
+        sayfasi,  // its page: the toast, and for a written save the page call
+        pencere,  // the window, for a save without a page or whose page has gone
+    };
+    struct Karar {
+        Kime kime = Kime::kimse;
+        // The save ends a close of its page that waits for it: the close goes on when the
+        // save has written, and is called off otherwise.
+        bool kapanis = false;
+    };
 
-    // The number of a save just asked for.
-    quint64 yeni() { return ++sayac; }
-    // The save `no` of the page `sayfa` (0: none) writes to `hedef`; returns the name of its
-    // temporary file in the target's folder: `gecici_ad(hedef)`, unless another save in
-    // flight writes that file. A further name is one that neither names a file in the
-    // folder yet nor has the engine's partial file of it there.
-    QString basla(quint64 no, const QString& hedef, quint64 sayfa = 0);
+    // The number of a save just asked for by the page `sayfa` (0: none).
+    quint64 yeni(quint64 sayfa = 0);
+    // The save `no` writes to `hedef`; returns the name of its temporary file in the
+    // target's folder: `gecici_ad(hedef)`, unless another save in flight writes that file
+    // or the engine's partial file of it is there already. A further name is one that
+    // neither names a file in the folder yet nor has the engine's partial file of it there.
+    QString basla(quint64 no, const QString& hedef);
     Durum durum(quint64 no) const;
-    // A later save of the same page to the same target is running or has replaced it: that
-    // one tells the page, and this one says nothing.
-    bool sessiz(quint64 no) const;
+    // A close of the page `sayfa` has been answered with Save: it waits for a save asked
+    // for from now on.
+    void cevaplandi(quint64 sayfa);
+    // The save `no` has ended; `sayfa_var` tells whether its page is still there.
+    Karar bitti(quint64 no, Sonuc sonuc, bool sayfa_var);
     // The target and the temporary file's name of a save in flight; empty for any other.
     QString hedef(quint64 no) const { return suren.value(no).yol; }
     QString gecici(quint64 no) const { return suren.value(no).ad; }
-    // The engine's partial file of the save's temporary file was not there when the save
-    // began, so a partial file of that name is the engine's own.
-    bool kismi_bizim(quint64 no) const { return suren.value(no).kismi_bizim; }
-    // The save `no` has replaced its target.
-    void yazildi(quint64 no);
-    // The save `no` has ended, whichever way.
-    void bitti(quint64 no);
     bool bos() const { return suren.isEmpty(); }
 
 private:
     struct Kayit {
-        QString yol;     // the target
+        quint64 sayfa = 0;
+        QString yol;     // the target, empty until it is chosen
         QString ad;      // the temporary file's name
         QString hedef;   // the target's path as a key
         QString gecici;  // the temporary file's path as a key
-        quint64 sayfa = 0;
-        bool kismi_bizim = false;
     };
     QMap<quint64, Kayit> suren;
     // Per target, the number of the last save that replaced it. Kept for the run: a save
     // asked for earlier may choose its target only after a later one has written there.
     QHash<QString, quint64> yazilan;
-    // The same per target and page.
-    QHash<std::pair<QString, quint64>, quint64> sayfanin_yazdigi;
+    // Per target and page, the number of the last save asked for, kept for the run.
+    QHash<std::pair<QString, quint64>, quint64> sayfanin_son;
+    // Per page, the number of the last save asked for when its close was answered.
+    QHash<quint64, quint64> cevap;
     quint64 sayac = 0;
 };
 

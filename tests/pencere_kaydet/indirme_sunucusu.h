@@ -38,9 +38,10 @@ public:
             }
         }
     }
-    void kes()
+    // Drops the connections made so far; with `hep`, every later one as well.
+    void kes(bool hep = true)
     {
-        kesik = true;
+        kesik = hep;
         for (const auto& b : baglantilar) {
             if (b)
                 b->abort();

@@ -69,6 +69,15 @@ private slots:
     void dosyaHatasi();
     void pencereGiderkenKayit();
     void istekleriBirakir();
+    void kapanisCevaptanSonrakiKaydi_data();
+    void kapanisCevaptanSonrakiKaydi();
+    void sonrakiKayitOlmazsa_data();
+    void sonrakiKayitOlmazsa();
+    void kapananSekmeninEskimisKaydi();
+    void yenidenDenenenIndirme_data();
+    void yenidenDenenenIndirme();
+    void kullanicininBagi_data();
+    void kullanicininBagi();
 
 private:
     yardim::Duzen d;
@@ -91,8 +100,8 @@ QByteArray buyuk_proje(char harf)
 } // namespace
 
 // Two project saves from the test's servers, the second asked for while the first is under
-// way. With `kapat`, the first page's tab is closed with Save in between: the download
-// already running is the save that the close waits for.
+// way. With `kapat`, the first page's tab is closed with Save in between: the close waits
+// for a save that page asks for after the answer, which the download already running is not.
 void KaydetTesti::ust_uste_baslat(Sayfa* ilk, const QString& ilk_ad, IndirmeSunucusu& ilk_sunucu, Sayfa* ikinci,
                                   const QString& ikinci_ad, IndirmeSunucusu& ikinci_sunucu, bool kapat)
 {
@@ -518,10 +527,12 @@ void KaydetTesti::ustUsteKayitlar()
     ust_uste_baslat(s, ad, eski, s, ad, yeni, kapanis);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(istekler[0]->downloadFileName(), QStringLiteral("Ust.json.kayit.tmp"));
-    // A further temporary name is one that nobody's file stands under.
+    // A temporary name is one under whose partial file nobody's file stands, and a further
+    // one one that nobody's file stands under either.
+    const QString eski_gecici = kullanici ? QStringLiteral("Ust.json.3.kayit.tmp") : QStringLiteral("Ust.json.kayit.tmp");
+    QCOMPARE(istekler[0]->downloadFileName(), eski_gecici);
     QCOMPARE(istekler[1]->downloadFileName(),
-             kullanici ? QStringLiteral("Ust.json.3.kayit.tmp") : QStringLiteral("Ust.json.2.kayit.tmp"));
+             kullanici ? QStringLiteral("Ust.json.4.kayit.tmp") : QStringLiteral("Ust.json.2.kayit.tmp"));
 
     const std::shared_ptr<IstekIzi> eski_istek = istekler[0];
     const std::shared_ptr<IstekIzi> yeni_istek = istekler[1];
@@ -534,7 +545,7 @@ void KaydetTesti::ustUsteKayitlar()
             QTRY_VERIFY_WITH_TIMEOUT(istekler.last() != eski_istek && istekler.last()->id() == eski_id
                                          && istekler.last()->state() == QWebEngineDownloadRequest::DownloadCancelled,
                                      30000);
-            QCOMPARE(istekler.last()->downloadFileName(), QStringLiteral("Ust.json.kayit.tmp"));
+            QCOMPARE(istekler.last()->downloadFileName(), eski_gecici);
         } else {
             eski.tamamla();
             QTRY_VERIFY_WITH_TIMEOUT(eski_istek && eski_istek->isFinished(), 30000);
@@ -582,10 +593,6 @@ void KaydetTesti::ustUsteKayitlar()
         QCOMPARE(yardim::oku(klasor + u'/' + k), k.toUtf8());
         kalan.removeOne(k);
     }
-    // A dropped save whose partial file's own name was taken wrote under a name the engine
-    // does not tell: that file stays.
-    if (kullanici && eski_kesik && kalan.size() == 2)
-        QVERIFY2(kalan.takeLast().endsWith(QStringLiteral(").download")), qPrintable(kalan.join(u'|')));
     QCOMPARE(kalan, QStringList{QStringLiteral("Ust.json")});
     QVERIFY(!d.w->_kapanis);
 }
@@ -604,6 +611,8 @@ void KaydetTesti::baskaSayfaninKaydi_data()
 // Two tabs hold different projects whose known path is one file. What stays is the save
 // asked for last, and each tab hears the truth about its own project: saved while it
 // stood in the file, not saved when the other tab's later save had already replaced it.
+// A close of the first tab answered meanwhile waits for a save asked for after its answer,
+// which neither of these is.
 void KaydetTesti::baskaSayfaninKaydi()
 {
     QFETCH(bool, once_eski);
@@ -640,41 +649,29 @@ void KaydetTesti::baskaSayfaninKaydi()
     };
     if (once_eski) {
         // A's project stands in the file until B's replaces it: both were saved.
-        bitir(a_sunucu, istekler[0], bekler ? nullptr : a, kaydedildi);
+        bitir(a_sunucu, istekler[0], a, kaydedildi);
         QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), a_govde, 30000);
         bitir(b_sunucu, istekler[1], b, kaydedildi);
         if (QTest::currentTestFailed())
             return;
-        if (bekler) {
-            // A's close went on: its tab went, and B's is the one left beside the first.
-            QTRY_VERIFY_WITH_TIMEOUT(a.isNull(), 30000);
-            QCOMPARE(d.w->sekmeler->count(), 2);
-        } else {
-            QCOMPARE(yardim::cagrilar(a, QStringLiteral("Kaydedildi")).size(), 1);
-        }
+        QVERIFY(a);
+        QCOMPARE(yardim::cagrilar(a, QStringLiteral("Kaydedildi")).size(), 1);
     } else {
         bitir(b_sunucu, istekler[1], b, kaydedildi);
         QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), b_govde, 30000);
-        // A's project never reached the file, and its tab is told so; a close it waited for
-        // is called off, and the tab stays with its work.
+        // A's project never reached the file, and its tab is told so.
         bitir(a_sunucu, istekler[0], a, kaydedilemedi);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(a);
-        QVERIFY(!a->kapat_bekliyor);
-        QVERIFY(!a->kaydedildi_kapat);
-        QCOMPARE(d.w->sekmeler->count(), 3);
         QVERIFY(yardim::cagrilar(a, QStringLiteral("Kaydedildi")).isEmpty());
-        if (bekler)
-            QVERIFY(a->kirli());
     }
-    if (QTest::currentTestFailed())
-        return;
-
-    // Each tab has been told once, and the file holds B's project whole.
+    // Each tab has been told once, A's tab stays, and the file holds B's project whole.
     QTest::qWait(300);
-    if (a)
-        QCOMPARE(yardim::toastlar(a).size(), 1);
+    QVERIFY(a);
+    QCOMPARE(d.w->sekmeler->count(), 3);
+    QCOMPARE(a->kapat_bekliyor, bekler);
+    QVERIFY(!a->kaydedildi_kapat);
+    QCOMPARE(yardim::toastlar(a).size(), 1);
     QCOMPARE(yardim::toastlar(b), QStringList{kaydedildi});
     QCOMPARE(yardim::cagrilar(b, QStringLiteral("Kaydedildi")).size(), 1);
     QCOMPARE(yardim::oku(hedef), b_govde);
@@ -874,6 +871,286 @@ void KaydetTesti::istekleriBirakir()
     QTRY_COMPARE_WITH_TIMEOUT(canli(), bas, 30000);
     QCOMPARE(yardim::oku(klasor + QStringLiteral("/Cok.nc")), QByteArray("G0 X%1").replace("%1", QByteArray::number(tur - 1)));
     QVERIFY(yardim::oku(klasor + QStringLiteral("/Cok.json")).contains(QStringLiteral("tur %1").arg(tur - 1).toUtf8()));
+}
+
+void KaydetTesti::kapanisCevaptanSonrakiKaydi_data()
+{
+    QTest::addColumn<bool>("program");  // the program is closed, else the tab
+    QTest::newRow("tab close") << false;
+    QTest::newRow("program close") << true;
+}
+
+// A save asked for before the close was answered, here a slow one to another file, neither
+// ends the close nor calls it off: only the save the page makes for the close does.
+void KaydetTesti::kapanisCevaptanSonrakiKaydi()
+{
+    QFETCH(bool, program);
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> s = d.s(1);
+    const QString klasor = dizin(QStringLiteral("iki"));
+    const QString bir = klasor + QStringLiteral("/Bir.json");
+    const QString iki = klasor + QStringLiteral("/Iki.json");
+    QVERIFY(yardim::dosya_yaz(bir, "ESKI"));
+    const QString id = yardim::proje_id(s);
+    d.w->_proje_yolu.insert(id, bir);
+    const QString ad = QStringLiteral("Proje~PK%1_0.json").arg(id);
+    const QByteArray bir_govde = buyuk_proje('a');
+    const QByteArray iki_govde = buyuk_proje('b');
+    IndirmeSunucusu bire(bir_govde, ad, 1000);
+    IndirmeSunucusu ikiye(iki_govde, ad, 1000);
+
+    s->download(QUrl(bire.adres()), ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    // Save As to another file meanwhile, which becomes the project's file.
+    d.yanit->ekle(Yanitlayici::dosya(iki));
+    yardim::js(s, QStringLiteral("__vmcamTest.kaydet(true)"));
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s), QStringList{KAYDEDILDI + iki}, 30000);
+    const QByteArray farkli = yardim::oku(iki);
+    QCOMPARE(d.w->_proje_yolu.value(id), iki);
+
+    // New changes, and the close is answered with Save; the page's save for it is slow too.
+    yardim::js(s, QStringLiteral("window.__vmcamKaydet = function (f) { __vmcamGunluk.push({ad: 'Kaydet', args: [f]}); };"
+                                 "__vmcamTest.duzenle('son')"));
+    QTRY_VERIFY(s->kirli());
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    if (program)
+        QVERIFY(!d.w->close());
+    else
+        d.w->sekme_kapat(d.g(1));
+    QVERIFY(s && s->kapat_bekliyor);
+    QTRY_COMPARE(yardim::cagrilar(s, QStringLiteral("Kaydet")).size(), 1);
+    s->download(QUrl(ikiye.adres()), ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 3 && istekler[2]->receivedBytes() > 0, 30000);
+
+    // The earlier save completes and tells the page, but the close waits on.
+    bire.tamamla();
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(bir), bir_govde, 30000);
+    // The close must not have taken the page meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(s ? yardim::toastlar(s) : QStringList(), (QStringList{KAYDEDILDI + iki, KAYDEDILDI + bir}),
+                              30000);
+    QTest::qWait(500);
+    QVERIFY(s);
+    QVERIFY(d.w->isVisible());
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    QVERIFY(s->kapat_bekliyor);
+    QCOMPARE(d.w->_kapanis, program);
+    QCOMPARE(yardim::oku(iki), farkli);
+
+    // The save made for the close completes: the close goes on.
+    ikiye.tamamla();
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(iki), iki_govde, 30000);
+    if (program)
+        QTRY_VERIFY_WITH_TIMEOUT(!d.w->isVisible(), 30000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(s.isNull(), 30000);
+}
+
+void KaydetTesti::sonrakiKayitOlmazsa_data()
+{
+    QTest::addColumn<bool>("bekler");  // a tab close answered with Save between the two saves
+    QTest::addColumn<bool>("dolu");    // the later save fills the disk, else the engine gives it up
+    QTest::newRow("later save given up") << false << false;
+    QTest::newRow("later save given up, tab close waits on it") << true << false;
+    QTest::newRow("later save fills the disk") << false << true;
+}
+
+// The page's later save of one file fails while an earlier one still runs. The earlier one
+// may still write the file, but tells the page nothing: the page's last edit is not in it.
+void KaydetTesti::sonrakiKayitOlmazsa()
+{
+    QFETCH(bool, bekler);
+    QFETCH(bool, dolu);
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> s = d.s(1);
+    yardim::js(s, QStringLiteral("window.__vmcamKaydet = function () {}; __vmcamTest.ad('Proje')"));
+    QTRY_VERIFY(s->kirli());
+    const QString klasor = dizin(QStringLiteral("proje"));
+    std::optional<QScopeGuard<std::function<void()>>> ayir;
+    if (dolu) {
+        // A disk of its own with room for the earlier save only.
+        if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=1m", "tmpfs", klasor}) != 0)
+            QSKIP("no small disk of its own: mounting a tmpfs needs root");
+        ayir.emplace([klasor] { QProcess::execute(QStringLiteral("umount"), {"-l", klasor}); });
+    }
+    const QString hedef = klasor + QStringLiteral("/Proje.json");
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
+    const QString id = yardim::proje_id(s);
+    d.w->_proje_yolu.insert(id, hedef);
+    const QString ad = QStringLiteral("Proje~PK%1_0.json").arg(id);
+    const QByteArray eski_govde = buyuk_proje('a');
+    IndirmeSunucusu eski(eski_govde, ad, 1000);
+    IndirmeSunucusu yeni(dolu ? QByteArray(4 << 20, 'b') : buyuk_proje('b'), ad, 1000);
+
+    s->download(QUrl(eski.adres()), ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    if (bekler) {
+        d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+        d.w->sekme_kapat(d.g(1));
+        QVERIFY(s && s->kapat_bekliyor);
+    }
+    s->download(QUrl(yeni.adres()), ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1]->receivedBytes() > 0, 30000);
+    // The later save fails.
+    if (dolu)
+        yeni.tamamla();
+    else
+        yeni.kes();
+    const QString kaydedilemedi = QStringLiteral("Kaydedilemedi: ") + hedef;
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s), QStringList{kaydedilemedi}, 30000);
+    QVERIFY(!s->kapat_bekliyor);
+
+    eski.tamamla();
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), eski_govde, 30000);
+    QTest::qWait(500);
+    QVERIFY(s);
+    QCOMPARE(yardim::toastlar(s), QStringList{kaydedilemedi});
+    QVERIFY(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty());
+    QVERIFY(!s->kapat_bekliyor);
+    QVERIFY(s->kirli());
+    QCOMPARE(d.w->sekmeler->count(), 2);
+
+    // So a close still asks about the page.
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    d.w->sekme_kapat(d.g(1));
+    QCOMPARE(d.yanit->gorulen.size(), bekler ? 2 : 1);
+    QVERIFY(s);
+}
+
+// Tab A's save is overtaken by tab B's save to the same file after A has been closed: the
+// save of a page that has gone tells no other tab that it failed.
+void KaydetTesti::kapananSekmeninEskimisKaydi()
+{
+    QVERIFY(d.sekmeler(3));
+    QPointer<Sayfa> a = d.s(1);
+    QPointer<Sayfa> b = d.s(2);
+    const QString klasor = dizin(QStringLiteral("ortak"));
+    const QString hedef = klasor + QStringLiteral("/Ortak.json");
+    QVERIFY(yardim::dosya_yaz(hedef, "ESKI"));
+    d.w->_proje_yolu.insert(QStringLiteral("aaa1"), hedef);
+    d.w->_proje_yolu.insert(yardim::proje_id(b), hedef);
+    const QString a_ad = QStringLiteral("Ortak~PKaaa1_0.json");
+    IndirmeSunucusu a_sunucu(buyuk_proje('a'), a_ad, 1000);
+
+    a->download(QUrl(a_sunucu.adres()), a_ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    d.w->sekme_kapat(d.g(1));
+    QTRY_VERIFY(a.isNull());
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    d.w->sekmeler->setCurrentIndex(1);
+    QCOMPARE(d.w->sayfa(), b.data());
+
+    yardim::js(b, QStringLiteral("__vmcamTest.ad('B')"));
+    yardim::js(b, QStringLiteral("__vmcamTest.kaydet(false)"));
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(b), QStringList{KAYDEDILDI + hedef}, 30000);
+    const QByteArray b_govde = proje_metni(b);
+    QCOMPARE(yardim::oku(hedef), b_govde);
+
+    a_sunucu.tamamla();
+    QTRY_VERIFY_WITH_TIMEOUT(istekler[0]->isFinished(), 30000);
+    QCOMPARE(istekler[0]->state(), QWebEngineDownloadRequest::DownloadCompleted);
+    QTest::qWait(500);
+    QCOMPARE(yardim::toastlar(b), QStringList{KAYDEDILDI + hedef});
+    QVERIFY(yardim::toastlar(d.s(0)).isEmpty());
+    QCOMPARE(yardim::oku(hedef), b_govde);
+    QCOMPARE(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Ortak.json")});
+}
+
+void KaydetTesti::yenidenDenenenIndirme_data()
+{
+    QTest::addColumn<bool>("proje");   // a project save, else an export
+    QTest::addColumn<bool>("kapat");   // the tab is closed before the connection drops
+    QTest::newRow("project save") << true << false;
+    QTest::newRow("project save, tab gone") << true << true;
+    QTest::newRow("export") << false << false;
+    QTest::newRow("export, tab gone") << false << true;
+}
+
+// The first connection of a download drops and the engine asks for the same download again.
+// It goes on where it was going, without a second question, also when its tab has gone
+// meanwhile, and every request made for it is let go at the end.
+void KaydetTesti::yenidenDenenenIndirme()
+{
+    QFETCH(bool, proje);
+    QFETCH(bool, kapat);
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> s = d.s(1);
+    const auto canli = [&] { return d.w->profil->findChildren<QWebEngineDownloadRequest*>().size(); };
+    const qsizetype bas = canli();
+    const QString klasor = dizin(QStringLiteral("yeniden"));
+    const QString ad = proje ? QStringLiteral("Tekrar~PKtekrar1_0.json") : QStringLiteral("Tekrar.nc");
+    const QString hedef = klasor + (proje ? QStringLiteral("/Tekrar.json") : QStringLiteral("/Tekrar.nc"));
+    if (proje)
+        d.w->_proje_yolu.insert(QStringLiteral("tekrar1"), hedef);
+    else
+        d.yanit->ekle(Yanitlayici::dosya(hedef));
+    const QByteArray govde = buyuk_proje('t');
+    IndirmeSunucusu sunucu(govde, ad, 1000);
+
+    s->download(QUrl(sunucu.adres()), ad);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    if (kapat) {
+        d.w->sekme_kapat(d.g(1));
+        QTRY_VERIFY(s.isNull());
+    }
+    sunucu.kes(false);
+    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2, 30000);
+    QCOMPARE(istekler[1]->id(), istekler[0]->id());
+    QCOMPARE(istekler[1]->downloadDirectory(), klasor);
+    QCOMPARE(istekler[1]->downloadFileName(), istekler[0]->downloadFileName());
+    QCOMPARE(istekler[1]->state(), QWebEngineDownloadRequest::DownloadInProgress);
+
+    sunucu.tamamla();
+    QTRY_VERIFY_WITH_TIMEOUT(istekler[1]->isFinished(), 30000);
+    QCOMPARE(istekler[1]->state(), QWebEngineDownloadRequest::DownloadCompleted);
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), govde, 30000);
+    QCOMPARE(d.yanit->gorulen.size(), proje ? 0 : 1);
+    if (proje) {
+        // A page that has gone is told nothing; the tab that is current then shows the toast.
+        Sayfa* duyan = kapat ? d.s(0) : s.data();
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(duyan), QStringList{KAYDEDILDI + hedef}, 30000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{pencere::dosya_adi(hedef)}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(canli(), bas, 30000);
+}
+
+void KaydetTesti::kullanicininBagi_data()
+{
+    QTest::addColumn<bool>("klasor_var");  // the link's destination folder exists
+    QTest::newRow("destination folder missing") << false;
+    QTest::newRow("destination folder there") << true;
+}
+
+// A link of the user's stands under the name of the first temporary file's partial file:
+// the save goes to another temporary name and never writes through the link nor removes it.
+void KaydetTesti::kullanicininBagi()
+{
+    QFETCH(bool, klasor_var);
+    Sayfa* s = d.s(0);
+    const QString klasor = dizin(QStringLiteral("bag"));
+    const QString hedef = klasor + QStringLiteral("/Bag.json");
+    const QString uzak = dizin(QStringLiteral("uzak"));
+    if (!klasor_var)
+        QVERIFY(QDir(uzak).removeRecursively());
+    const QString bag = hedef + QStringLiteral(".kayit.tmp.download");
+    const QString hedefi = uzak + QStringLiteral("/kopya");
+    QVERIFY(QFile::link(hedefi, bag));
+    yardim::js(s, QStringLiteral("__vmcamTest.ad('Bag')"));
+    d.w->_proje_yolu.insert(yardim::proje_id(s), hedef);
+
+    for (int i = 1; i <= 2; ++i) {
+        yardim::js(s, QStringLiteral("__vmcamTest.duzenle('kayit %1'); __vmcamTest.kaydet(false)").arg(i));
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s).size(), i, 30000);
+        QCOMPARE(yardim::toastlar(s).last(), KAYDEDILDI + hedef);
+        QCOMPARE(yardim::oku(hedef), proje_metni(s));
+        QCOMPARE(istekler.last()->downloadFileName(), QStringLiteral("Bag.json.2.kayit.tmp"));
+    }
+    QCOMPARE(QFileInfo(bag).symLinkTarget(), hedefi);
+    QVERIFY(!QFileInfo::exists(hedefi));
+    QCOMPARE(QDir(uzak).exists(), klasor_var);
+    if (klasor_var)
+        QVERIFY(QDir(uzak).isEmpty());
+    QCOMPARE(QDir(klasor).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{QStringLiteral("Bag.json"), QStringLiteral("Bag.json.kayit.tmp.download")}));
 }
 
 QTEST_MAIN(KaydetTesti)

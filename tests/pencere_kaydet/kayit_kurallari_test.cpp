@@ -26,6 +26,7 @@ private slots:
     void kayitDefteri();
     void kayitDefteriDiskte_data();
     void kayitDefteriDiskte();
+    void kayitSiralari();
     void soruMetni_data();
     void soruMetni();
 };
@@ -191,119 +192,165 @@ void KayitKurallari::geciciAdi()
 
 void KayitKurallari::kayitDefteri_data()
 {
-    // Steps, each "operation arguments = expected": `basla NO TARGET [PAGE] = TEMPORARY
-    // NAME`, `durum NO = son|ara|eskimis`, `sessiz NO = 0|1`, `yazildi NO`, `bitti NO`,
-    // `bos = 0|1`. Saves are numbered as the window numbers them, in the order they were
-    // asked for; a page is a number, none by default.
+    // Steps, each "operation arguments = expected": `yeni [PAGE] = NO` (a save asked for,
+    // by a page given as a number, none by default), `basla NO TARGET = TEMPORARY NAME`,
+    // `durum NO = son|ara|eskimis`, `cevap PAGE` (a close of the page answered with Save),
+    // `bitti NO OUTCOME [gitti] = kimse|sayfasi|pencere 0|1` (the save's end, its page gone
+    // with `gitti`: who is told, and whether it ends the page's waiting close), `bos = 0|1`.
     QTest::addColumn<QStringList>("adimlar");
 
-    QTest::newRow("one save") << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "durum 1 = son", "yazildi 1",
-                                             "durum 1 = son", "bitti 1", "bos = 1",
+    QTest::newRow("one save") << QStringList{"yeni = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "durum 1 = son",
+                                             "bitti 1 yazildi = pencere 0", "bos = 1", "yeni = 2",
                                              "basla 2 /a/P.json = P.json.kayit.tmp"};
     QTest::newRow("later ends first")
-        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
-                       "durum 1 = ara", "durum 2 = son", "yazildi 2", "bitti 2", "durum 1 = eskimis", "bos = 0",
-                       "bitti 1", "bos = 1"};
+        << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "durum 1 = ara", "durum 2 = son",
+                       "bitti 2 yazildi = pencere 0", "durum 1 = eskimis", "bos = 0", "bitti 1 eskidi = pencere 0",
+                       "bos = 1"};
     QTest::newRow("earlier ends first")
-        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
-                       "durum 1 = ara", "yazildi 1", "bitti 1", "durum 2 = son"};
-    QTest::newRow("later fails") << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp",
-                                                "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2", "durum 1 = son"};
+        << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "durum 1 = ara", "bitti 1 yazildi = pencere 0",
+                       "durum 2 = son"};
+    QTest::newRow("later fails") << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                                                "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 olmadi = pencere 0",
+                                                "durum 1 = son"};
     QTest::newRow("earlier overtaken, a third running")
-        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
-                       "basla 3 /a/P.json = P.json.3.kayit.tmp", "yazildi 2", "bitti 2", "durum 1 = eskimis",
-                       "durum 3 = son"};
+        << QStringList{"yeni = 1", "yeni = 2", "yeni = 3", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "basla 3 /a/P.json = P.json.3.kayit.tmp",
+                       "bitti 2 yazildi = pencere 0", "durum 1 = eskimis", "durum 3 = son"};
     QTest::newRow("asked after a later one wrote")
-        << QStringList{"basla 2 /a/P.json = P.json.kayit.tmp", "basla 3 /a/P.json = P.json.2.kayit.tmp",
-                       "yazildi 3", "bitti 3", "basla 4 /a/P.json = P.json.2.kayit.tmp", "durum 4 = son",
-                       "durum 2 = eskimis"};
+        << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 yazildi = pencere 0", "yeni = 3",
+                       "basla 3 /a/P.json = P.json.2.kayit.tmp", "durum 3 = son", "durum 1 = eskimis"};
     QTest::newRow("target chosen after a later save wrote")
-        << QStringList{"basla 3 /a/P.json = P.json.kayit.tmp", "yazildi 3", "bitti 3", "bos = 1",
-                       "basla 2 /a/P.json = P.json.kayit.tmp", "durum 2 = eskimis"};
+        << QStringList{"yeni = 1", "yeni = 2", "basla 2 /a/P.json = P.json.kayit.tmp", "bitti 2 yazildi = pencere 0",
+                       "bos = 0", "basla 1 /a/P.json = P.json.kayit.tmp", "durum 1 = eskimis"};
     QTest::newRow("first free name")
-        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
-                       "basla 3 /a/P.json = P.json.3.kayit.tmp", "bitti 1", "basla 4 /a/P.json = P.json.kayit.tmp"};
-    QTest::newRow("other targets") << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp",
+        << QStringList{"yeni = 1", "yeni = 2", "yeni = 3", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "basla 3 /a/P.json = P.json.3.kayit.tmp",
+                       "bitti 1 olmadi = pencere 0", "yeni = 4", "basla 4 /a/P.json = P.json.kayit.tmp"};
+    QTest::newRow("other targets") << QStringList{"yeni = 1", "yeni = 2", "yeni = 3",
+                                                  "basla 1 /a/P.json = P.json.kayit.tmp",
                                                   "basla 2 /b/P.json = P.json.kayit.tmp",
                                                   "basla 3 /a/Q.json = Q.json.kayit.tmp", "durum 1 = son",
-                                                  "yazildi 2", "durum 1 = son"};
+                                                  "bitti 2 yazildi = pencere 0", "durum 1 = son"};
     QTest::newRow("another target's temporary name")
-        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
-                       "basla 3 /a/P.json.2 = P.json.2.2.kayit.tmp", "durum 2 = son"};
+        << QStringList{"yeni = 1", "yeni = 2", "yeni = 3", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "basla 3 /a/P.json.2 = P.json.2.2.kayit.tmp",
+                       "durum 2 = son"};
     QTest::newRow("one file, two spellings")
-        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a//b/../P.json = P.json.2.kayit.tmp",
-                       "durum 1 = ara"};
+        << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a//b/../P.json = P.json.2.kayit.tmp", "durum 1 = ara"};
 #ifdef _WIN32
-    QTest::newRow("letter case") << QStringList{"basla 1 C:/a/P.json = P.json.kayit.tmp",
+    QTest::newRow("letter case") << QStringList{"yeni = 1", "yeni = 2", "basla 1 C:/a/P.json = P.json.kayit.tmp",
                                                 "basla 2 C:/A/p.JSON = p.JSON.2.kayit.tmp", "durum 1 = ara"};
 #else
-    QTest::newRow("letter case") << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp",
+    QTest::newRow("letter case") << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
                                                 "basla 2 /a/p.json = p.json.kayit.tmp", "durum 1 = son"};
 #endif
-    QTest::newRow("unknown save") << QStringList{"durum 9 = son", "sessiz 9 = 0", "yazildi 9", "bitti 9", "bos = 1"};
-    // Only a later save of the same page to the same target speaks for an earlier one.
+    QTest::newRow("unknown save") << QStringList{"durum 9 = son", "bitti 9 yazildi = pencere 0", "bos = 1"};
+    // Of one page's saves to one target, only the last one asked for speaks.
     QTest::newRow("same page, later running")
-        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 7 = P.json.2.kayit.tmp",
-                       "sessiz 1 = 1", "sessiz 2 = 0", "durum 1 = ara"};
+        << QStringList{"yeni 7 = 1", "yeni 7 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "durum 1 = ara", "bitti 1 yazildi = kimse 0",
+                       "bitti 2 yazildi = sayfasi 0"};
     QTest::newRow("same page, later wrote")
-        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 7 = P.json.2.kayit.tmp",
-                       "yazildi 2", "bitti 2", "sessiz 1 = 1", "durum 1 = eskimis"};
+        << QStringList{"yeni 7 = 1", "yeni 7 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 yazildi = sayfasi 0", "durum 1 = eskimis",
+                       "bitti 1 eskidi = kimse 0"};
     QTest::newRow("same page, later failed")
-        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 7 = P.json.2.kayit.tmp",
-                       "bitti 2", "sessiz 1 = 0", "durum 1 = son"};
+        << QStringList{"yeni 7 = 1", "yeni 7 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 olmadi = sayfasi 0", "durum 1 = son",
+                       "bitti 1 yazildi = kimse 0"};
+    QTest::newRow("same page, target chosen late")
+        << QStringList{"yeni 7 = 1", "yeni 7 = 2", "basla 2 /a/P.json = P.json.kayit.tmp",
+                       "basla 1 /a/P.json = P.json.2.kayit.tmp", "bitti 1 yazildi = kimse 0",
+                       "bitti 2 yazildi = sayfasi 0"};
     QTest::newRow("another page, later running")
-        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 8 = P.json.2.kayit.tmp",
-                       "sessiz 1 = 0", "durum 1 = ara"};
+        << QStringList{"yeni 7 = 1", "yeni 8 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 1 yazildi = sayfasi 0", "durum 2 = son"};
     QTest::newRow("another page, later wrote")
-        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 8 = P.json.2.kayit.tmp",
-                       "yazildi 2", "bitti 2", "sessiz 1 = 0", "durum 1 = eskimis"};
+        << QStringList{"yeni 7 = 1", "yeni 8 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 yazildi = sayfasi 0", "durum 1 = eskimis",
+                       "bitti 1 eskidi = sayfasi 0"};
     QTest::newRow("same page, another target")
-        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/Q.json 7 = Q.json.kayit.tmp",
-                       "yazildi 2", "sessiz 1 = 0", "durum 1 = son"};
+        << QStringList{"yeni 7 = 1", "yeni 7 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "bitti 2 yazildi = sayfasi 0",
+                       "bitti 1 yazildi = sayfasi 0"};
     QTest::newRow("same page behind another page's")
-        << QStringList{"basla 1 /a/P.json 7 = P.json.kayit.tmp", "basla 2 /a/P.json 8 = P.json.2.kayit.tmp",
-                       "basla 3 /a/P.json 7 = P.json.3.kayit.tmp", "yazildi 2", "bitti 2", "sessiz 1 = 1",
-                       "sessiz 3 = 0"};
+        << QStringList{"yeni 7 = 1", "yeni 8 = 2", "yeni 7 = 3", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "basla 3 /a/P.json = P.json.3.kayit.tmp",
+                       "bitti 2 yazildi = sayfasi 0", "bitti 1 eskidi = kimse 0", "bitti 3 yazildi = sayfasi 0"};
     QTest::newRow("no page speaks for itself")
-        << QStringList{"basla 1 /a/P.json = P.json.kayit.tmp", "basla 2 /a/P.json = P.json.2.kayit.tmp",
-                       "sessiz 1 = 0", "durum 1 = ara"};
+        << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 1 yazildi = pencere 0",
+                       "bitti 2 yazildi = pencere 0"};
+    // A page that has gone: the window tells what reached the disk or what waits in a
+    // temporary file, but not that another page's save overtook it.
+    QTest::newRow("page gone")
+        << QStringList{"yeni 7 = 1", "yeni 7 = 2", "yeni 7 = 3", "yeni 7 = 4", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "basla 3 /a/R.json = R.json.kayit.tmp",
+                       "basla 4 /a/S.json = S.json.kayit.tmp", "bitti 1 yazildi gitti = pencere 0",
+                       "bitti 2 olmadi gitti = pencere 0", "bitti 3 reddedildi gitti = pencere 0",
+                       "bitti 4 eskidi gitti = kimse 0"};
+    // A close waits for a save asked for after its answer.
+    QTest::newRow("close answered between two saves")
+        << QStringList{"yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "cevap 7", "yeni 7 = 2",
+                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "bitti 1 olmadi = sayfasi 0",
+                       "bitti 2 yazildi = sayfasi 1"};
+    QTest::newRow("close answered again")
+        << QStringList{"cevap 7", "yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "cevap 7", "yeni 7 = 2",
+                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "bitti 1 yazildi = sayfasi 0",
+                       "bitti 2 olmadi = sayfasi 1"};
+    QTest::newRow("another page's close")
+        << QStringList{"cevap 7", "yeni 8 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "bitti 1 yazildi = sayfasi 0"};
+    QTest::newRow("dialog cancelled") << QStringList{"yeni 7 = 1", "cevap 7", "yeni 7 = 2", "bitti 1 olmadi = sayfasi 0",
+                                                     "bitti 2 olmadi = sayfasi 1", "bos = 1"};
 }
+
+namespace {
+
+QString durum_adi(pencere::KayitDefteri::Durum d)
+{
+    switch (d) {
+    case pencere::KayitDefteri::Durum::son: return QStringLiteral("son");
+    case pencere::KayitDefteri::Durum::ara: return QStringLiteral("ara");
+    case pencere::KayitDefteri::Durum::eskimis: return QStringLiteral("eskimis");
+    }
+    return {};
+}
+
+const QStringList SONUCLAR{"yazildi", "olmadi", "eskidi", "reddedildi"};
+const QStringList KIMLER{"kimse", "sayfasi", "pencere"};
+
+} // namespace
 
 // Runs the steps of a save register table; targets that are not absolute lie in `klasor`.
 static void adimlari_calistir(const QStringList& adimlar, const QString& klasor = {})
 {
     pencere::KayitDefteri defter;
-    QCOMPARE(defter.yeni(), quint64(1));
-    QCOMPARE(defter.yeni(), quint64(2));
-    const auto durum_adi = [](pencere::KayitDefteri::Durum d) {
-        switch (d) {
-        case pencere::KayitDefteri::Durum::son: return QStringLiteral("son");
-        case pencere::KayitDefteri::Durum::ara: return QStringLiteral("ara");
-        case pencere::KayitDefteri::Durum::eskimis: return QStringLiteral("eskimis");
-        }
-        return QString();
-    };
     for (const QString& adim : adimlar) {
         const QString islem = adim.section(u" = "_qs, 0, 0);
         const QString beklenen = adim.section(u" = "_qs, 1);
         const QStringList p = islem.split(u' ');
         const quint64 no = p.value(1).toULongLong();
         QString sonuc;
-        if (p[0] == u"basla") {
+        if (p[0] == u"yeni") {
+            sonuc = QString::number(defter.yeni(no));
+        } else if (p[0] == u"basla") {
             const QString hedef = p.value(2).startsWith(u'/') ? p.value(2) : klasor + u'/' + p.value(2);
-            sonuc = defter.basla(no, hedef, p.value(3).toULongLong());
+            sonuc = defter.basla(no, hedef);
             QCOMPARE(defter.hedef(no), hedef);
             QCOMPARE(defter.gecici(no), sonuc);
         } else if (p[0] == u"durum") {
             sonuc = durum_adi(defter.durum(no));
-        } else if (p[0] == u"kismi") {
-            sonuc = defter.kismi_bizim(no) ? QStringLiteral("1") : QStringLiteral("0");
-        } else if (p[0] == u"sessiz") {
-            sonuc = defter.sessiz(no) ? QStringLiteral("1") : QStringLiteral("0");
-        } else if (p[0] == u"yazildi") {
-            defter.yazildi(no);
+        } else if (p[0] == u"cevap") {
+            defter.cevaplandi(no);
         } else if (p[0] == u"bitti") {
-            defter.bitti(no);
+            QVERIFY2(SONUCLAR.contains(p.value(2)), qPrintable(adim));
+            const auto karar = defter.bitti(no, static_cast<pencere::KayitDefteri::Sonuc>(SONUCLAR.indexOf(p.value(2))),
+                                            p.value(3) != u"gitti");
+            sonuc = KIMLER.value(static_cast<int>(karar.kime)) + (karar.kapanis ? u" 1"_qs : u" 0"_qs);
             QVERIFY(defter.hedef(no).isEmpty());
         } else if (p[0] == u"bos") {
             sonuc = defter.bos() ? QStringLiteral("1") : QStringLiteral("0");
@@ -323,20 +370,25 @@ void KayitKurallari::kayitDefteri()
 void KayitKurallari::kayitDefteriDiskte_data()
 {
     // Files in the target's folder before the steps (a name ending in "->" is a link that
-    // leads nowhere), then the steps as above; `kismi NO = 0|1` tells whether the partial
-    // file of the save's temporary file was free when the save began.
+    // leads nowhere), then the steps as above.
     QTest::addColumn<QStringList>("dosyalar");
     QTest::addColumn<QStringList>("adimlar");
 
     QTest::newRow("nothing there") << QStringList()
-                                   << QStringList{"basla 1 P.json = P.json.kayit.tmp", "kismi 1 = 1",
-                                                  "basla 2 P.json = P.json.2.kayit.tmp", "kismi 2 = 1"};
+                                   << QStringList{"yeni = 1", "yeni = 2", "basla 1 P.json = P.json.kayit.tmp",
+                                                  "basla 2 P.json = P.json.2.kayit.tmp"};
     QTest::newRow("the first name is the save's own")
+        << QStringList{"P.json.kayit.tmp"} << QStringList{"yeni = 1", "basla 1 P.json = P.json.kayit.tmp"};
+    // The engine would write through it, or under a name it does not tell.
+    QTest::newRow("the first name's partial file there")
         << QStringList{"P.json.kayit.tmp", "P.json.kayit.tmp.download"}
-        << QStringList{"basla 1 P.json = P.json.kayit.tmp", "kismi 1 = 0"};
+        << QStringList{"yeni = 1", "basla 1 P.json = P.json.2.kayit.tmp"};
+    QTest::newRow("a link under the first name's partial file")
+        << QStringList{"P.json.kayit.tmp.download ->"} << QStringList{"yeni = 1", "basla 1 P.json = P.json.2.kayit.tmp"};
     QTest::newRow("a further name nobody's file stands under")
         << QStringList{"P.json.2.kayit.tmp", "P.json.3.kayit.tmp.download", "P.json.4.kayit.tmp ->"}
-        << QStringList{"basla 1 P.json = P.json.kayit.tmp", "basla 2 P.json = P.json.5.kayit.tmp", "kismi 2 = 1"};
+        << QStringList{"yeni = 1", "yeni = 2", "basla 1 P.json = P.json.kayit.tmp",
+                       "basla 2 P.json = P.json.5.kayit.tmp"};
 }
 
 void KayitKurallari::kayitDefteriDiskte()
@@ -358,6 +410,216 @@ void KayitKurallari::kayitDefteriDiskte()
     adimlari_calistir(adimlar, kok.path());
     // Choosing names touches nothing.
     QCOMPARE(QDir(kok.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), once);
+}
+
+namespace {
+
+// One ordering of a few saves, the decisions the register makes on it, and the rules every
+// ordering must keep.
+struct Siralama {
+    enum class Son { yazar, reddedilir, kesilir };  // what the engine and the disk do with a save
+    enum class Kapanis { yok, sekme, program, gitti };  // Save answered for a tab or the program; a clean tab closed
+    struct Kayit {
+        int sayfa;  // 1 or 2
+        int hedef;  // 0 or 1
+        Son son;
+    };
+    struct Olay {
+        char tur;  // 's': save i asked for, 'b': save i ends, 'k': the close
+        int i;
+    };
+
+    QList<Kayit> kayitlar;
+    QList<Olay> olaylar;
+    Kapanis kapanis = Kapanis::yok;
+    int kapanan = 0;  // the close's page
+
+    QString anlat() const
+    {
+        static const char* const sonlar[] = {"writes", "refused", "dropped"};
+        static const char* const kapanislar[] = {"", "tab close", "program close", "clean tab closed"};
+        QStringList parcalar;
+        for (const Olay& o : olaylar) {
+            if (o.tur == 'k') {
+                parcalar << QStringLiteral("%1 of page %2").arg(QLatin1String(kapanislar[int(kapanis)])).arg(kapanan);
+                continue;
+            }
+            const Kayit& k = kayitlar[o.i];
+            parcalar << (o.tur == 's' ? QStringLiteral("save %1 of page %2 to T%3").arg(o.i + 1).arg(k.sayfa).arg(k.hedef)
+                                      : QStringLiteral("save %1 ends (%2)").arg(o.i + 1).arg(QLatin1String(sonlar[int(k.son)])));
+        }
+        return parcalar.join(QStringLiteral(", "));
+    }
+
+    // Runs the ordering as the window does and returns the first rule it breaks.
+    QString denetle() const
+    {
+        using D = pencere::KayitDefteri;
+        static const QString hedefler[] = {QStringLiteral("/a/T0.json"), QStringLiteral("/a/T1.json")};
+        D defter;
+        const int n = int(kayitlar.size());
+        QList<quint64> no(n, 0);
+        QList<int> sorulan(n, -1);  // the event at which the save was asked for
+        QList<bool> yazdi(n, false);
+        bool gitti[3] = {false, false, false};
+        bool bekliyor[3] = {false, false, false};
+        int cevap_ani = -1;  // the event at which the close was answered
+        int dosya[2] = {-1, -1};  // the save whose content each target holds
+
+        for (int an = 0; an < olaylar.size(); ++an) {
+            const Olay o = olaylar[an];
+            if (o.tur == 'k') {
+                if (kapanis == Kapanis::gitti) {
+                    gitti[kapanan] = true;
+                } else {
+                    bekliyor[kapanan] = true;
+                    cevap_ani = an;
+                    defter.cevaplandi(kapanan);
+                }
+                continue;
+            }
+            const Kayit& k = kayitlar[o.i];
+            if (o.tur == 's') {
+                // A page that has gone asks for nothing.
+                if (gitti[k.sayfa])
+                    continue;
+                no[o.i] = defter.yeni(k.sayfa);
+                sorulan[o.i] = an;
+                defter.basla(no[o.i], hedefler[k.hedef]);
+                continue;
+            }
+            if (sorulan[o.i] < 0)
+                continue;
+
+            // What the window makes of the save's end.
+            D::Sonuc sonuc = D::Sonuc::yazildi;
+            if (k.son == Son::kesilir)
+                sonuc = D::Sonuc::olmadi;
+            else if (defter.durum(no[o.i]) == D::Durum::eskimis)
+                sonuc = D::Sonuc::eskidi;
+            else if (k.son == Son::reddedilir)
+                sonuc = D::Sonuc::reddedildi;
+            const D::Karar karar = defter.bitti(no[o.i], sonuc, !gitti[k.sayfa]);
+
+            // The file holds the content of the last-asked save that wrote.
+            bool sonra_yazan = false;
+            for (int j = o.i + 1; j < n; ++j)
+                sonra_yazan = sonra_yazan || (yazdi[j] && kayitlar[j].hedef == k.hedef);
+            if (k.son != Son::kesilir && sonra_yazan != (sonuc == D::Sonuc::eskidi))
+                return QStringLiteral("save %1 %2").arg(o.i + 1).arg(
+                    QLatin1String(sonra_yazan ? "wrote over a later save's file" : "was kept out of a file no later save wrote"));
+            if (sonuc == D::Sonuc::yazildi) {
+                yazdi[o.i] = true;
+                dosya[k.hedef] = o.i;
+            }
+
+            // Only the last save a page has asked for to a target speaks, whatever became
+            // of it, and never to another page: a page that has gone has the window tell
+            // what reached the disk or failed, not that it was overtaken.
+            bool son_sorulan = true;
+            for (int j = o.i + 1; j < n; ++j) {
+                if (sorulan[j] >= 0 && kayitlar[j].sayfa == k.sayfa && kayitlar[j].hedef == k.hedef)
+                    son_sorulan = false;
+            }
+            D::Kime beklenen = D::Kime::kimse;
+            if (son_sorulan && !gitti[k.sayfa])
+                beklenen = D::Kime::sayfasi;
+            else if (son_sorulan && sonuc != D::Sonuc::eskidi)
+                beklenen = D::Kime::pencere;
+            if (karar.kime != beklenen)
+                return QStringLiteral("save %1 tells %2, not %3")
+                    .arg(o.i + 1)
+                    .arg(KIMLER.value(int(karar.kime)), KIMLER.value(int(beklenen)));
+
+            // A waiting close is ended, and only ended, by a save of its page asked for after
+            // its answer that speaks: it goes on when that save has written.
+            const bool kapanisin = bekliyor[k.sayfa] && sorulan[o.i] > cevap_ani && beklenen == D::Kime::sayfasi;
+            if (bekliyor[k.sayfa] && karar.kapanis != kapanisin)
+                return QStringLiteral("save %1 %2 the waiting close").arg(o.i + 1).arg(karar.kapanis ? "ends" : "leaves");
+            if (!kapanisin)
+                continue;
+            bekliyor[k.sayfa] = false;
+            if (sonuc != D::Sonuc::yazildi)
+                continue;
+            if (kapanis == Kapanis::program)
+                break;  // the program ends
+            gitti[k.sayfa] = true;
+        }
+        for (int h = 0; h < 2; ++h) {
+            int son_yazan = -1;
+            for (int j = 0; j < n; ++j)
+                son_yazan = yazdi[j] && kayitlar[j].hedef == h ? j : son_yazan;
+            if (dosya[h] != son_yazan)
+                return QStringLiteral("T%1 holds save %2, not save %3").arg(h).arg(dosya[h] + 1).arg(son_yazan + 1);
+        }
+        return {};
+    }
+};
+
+// Every order of asking for and ending `n` saves: each is asked for in turn and ends later.
+void siralar(int n, QList<Siralama::Olay>& sira, int sorulan, QList<bool>& biten, QList<QList<Siralama::Olay>>& hepsi)
+{
+    if (sira.size() == 2 * n) {
+        hepsi.append(sira);
+        return;
+    }
+    if (sorulan < n) {
+        sira.append({'s', sorulan});
+        siralar(n, sira, sorulan + 1, biten, hepsi);
+        sira.removeLast();
+    }
+    for (int i = 0; i < sorulan; ++i) {
+        if (biten[i])
+            continue;
+        biten[i] = true;
+        sira.append({'b', i});
+        siralar(n, sira, sorulan, biten, hepsi);
+        sira.removeLast();
+        biten[i] = false;
+    }
+}
+
+} // namespace
+
+// Up to three saves of two pages to two files, ending written, refused or dropped in every
+// order, with a close of either page answered Save, or a clean tab closed, at any point.
+void KayitKurallari::kayitSiralari()
+{
+    using S = Siralama;
+    qsizetype sayi = 0;
+    for (int n = 1; n <= 3; ++n) {
+        QList<QList<S::Olay>> hepsi;
+        QList<S::Olay> sira;
+        QList<bool> biten(n, false);
+        siralar(n, sira, 0, biten, hepsi);
+        // Pages and files may swap names: the first save is page 1's, to T0.
+        int secenek = 3;
+        for (int i = 1; i < n; ++i)
+            secenek *= 12;
+        for (int s = 0; s < secenek; ++s) {
+            S ornek;
+            ornek.kayitlar.append({1, 0, S::Son(s % 3)});
+            for (int i = 1, kalan = s / 3; i < n; ++i, kalan /= 12)
+                ornek.kayitlar.append({kalan % 2 + 1, kalan / 2 % 2, S::Son(kalan / 4 % 3)});
+            for (const QList<S::Olay>& olaylar : hepsi) {
+                for (int kapanis = 0; kapanis < 4; ++kapanis) {
+                    for (int sayfa = 1; sayfa <= (kapanis == 0 ? 1 : 2); ++sayfa) {
+                        for (int yer = 0; yer <= (kapanis == 0 ? 0 : int(olaylar.size())); ++yer) {
+                            ornek.olaylar = olaylar;
+                            ornek.kapanis = S::Kapanis(kapanis);
+                            ornek.kapanan = sayfa;
+                            if (kapanis != 0)
+                                ornek.olaylar.insert(yer, {'k', 0});
+                            const QString hata = ornek.denetle();
+                            QVERIFY2(hata.isEmpty(), qPrintable(hata + QStringLiteral(" in: ") + ornek.anlat()));
+                            ++sayi;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    qInfo("%lld orderings", static_cast<long long>(sayi));
 }
 
 void KayitKurallari::soruMetni_data()
