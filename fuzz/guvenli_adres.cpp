@@ -3,6 +3,7 @@
 #include "denetim.h"
 #include "satici.h"
 #include "guncelleme/guncelleme.h"
+#include "guncelleme_qt.h"
 
 #include <QUrl>
 
@@ -78,14 +79,16 @@ void kural(const std::string& adres)
     if (const std::optional<QString> konak = tarayicinin_konagi(metin))
         GEREK(alanda(*konak), metin << *konak);
 
-    // Qt, which opens the link as it reads it tolerantly, may find it malformed (a port
-    // that is no number counts for nothing in the rule; the Download button then opens
-    // the vendor's root); when it does read a host, it reads the same one. Qt keeps the
-    // tabs and line breaks that the rule drops, so it may see a user name of them, or no
-    // authority at all ("https:/\t/host"), which opens no site.
-    const QUrl url(metin, QUrl::TolerantMode);
+    // Qt, reading tolerantly the text that the rule judged, may find it malformed (a port
+    // that is no number counts for nothing in the rule); when it does read a host, it
+    // reads the same one.
+    const QUrl url(QString::fromStdString(guncelleme::yalin_adres(adres)), QUrl::TolerantMode);
     if (url.isValid() && !url.host().isEmpty())
         GEREK(url.scheme() == u"https" && alanda(url.host()), metin << url.host() << url.userName());
+
+    // Whatever Qt makes of it, the Download button opens the vendor's site.
+    const QUrl acilan = guncelleme_qt::detail::indirme_adresi(adres);
+    GEREK(fuzz::acilabilir(acilan), metin << acilan.toString(QUrl::FullyEncoded));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-// The vendor's domain and root as the update-check targets compare hosts with them.
+// The vendor's domain and root as the update-check targets compare hosts with them, and
+// what the Download button may open.
 #pragma once
 
 #include "guncelleme/guncelleme.h"
 
 #include <QString>
+#include <QUrl>
 
 namespace fuzz {
 
@@ -19,6 +21,14 @@ inline bool alanda(QString konak)
         konak.chop(1);
     konak = konak.toLower();
     return konak == ALAN || konak.endsWith(u'.' + ALAN);
+}
+
+// What the Download button may hand the browser: a valid https address on the vendor's
+// domain, with a host and no user information, not even an empty one.
+inline bool acilabilir(const QUrl& url)
+{
+    return url.isValid() && url.scheme() == u"https" && !url.host().isEmpty() && alanda(url.host())
+        && url.userName().isEmpty() && !url.authority(QUrl::FullyEncoded).contains(u'@');
 }
 
 } // namespace fuzz

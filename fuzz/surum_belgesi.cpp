@@ -3,6 +3,7 @@
 #include "denetim.h"
 #include "satici.h"
 #include "guncelleme/guncelleme.h"
+#include "guncelleme_qt.h"
 
 #include <QUrl>
 
@@ -13,9 +14,6 @@
 namespace {
 
 using guncelleme::Json;
-
-using fuzz::alanda;
-using fuzz::KOK;
 
 std::size_t karakter_sayisi(const std::string& s)
 {
@@ -34,14 +32,9 @@ void kayit_sozu(const Json& belge, const std::optional<std::string>& mevcut, std
         return;
     GEREK(belge.is_object(), dil.data());
     GEREK(guncelleme::guvenli_adres(b->indir), QString::fromStdString(b->indir));
-    // The Download button opens the link as Qt reads it tolerantly, or the vendor's root
-    // when Qt makes no URL of it: either is a valid https address, on the vendor's domain
-    // whenever Qt reads a host.
-    const QString indir = QString::fromStdString(b->indir);
-    const QUrl baglanti(indir, QUrl::TolerantMode);
-    const QUrl acilan = baglanti.isValid() ? baglanti : QUrl(KOK, QUrl::StrictMode);
-    GEREK(acilan.isValid() && acilan.scheme() == u"https", indir << acilan.scheme());
-    GEREK(acilan.host().isEmpty() || alanda(acilan.host()), indir << acilan.host());
+    // The Download button opens the link as the rule read it, or the vendor's root.
+    const QUrl acilan = guncelleme_qt::detail::indirme_adresi(b->indir);
+    GEREK(fuzz::acilabilir(acilan), QString::fromStdString(b->indir) << acilan.toString(QUrl::FullyEncoded));
     GEREK(karakter_sayisi(b->notlar) <= guncelleme::NOT_UZUNLUGU, b->notlar.size());
     GEREK(b->mevcut == mevcut.value_or(guncelleme::kurulu_surum()), QString::fromStdString(b->mevcut));
     GEREK(!b->son.empty(), dil.data());

@@ -112,6 +112,23 @@ int aralik_ms(double aralik_saat)
     return static_cast<int>(ms);
 }
 
+QUrl indirme_adresi(const std::string& indir)
+{
+    // Qt reads the text that the rule judged: left to itself it keeps what the rule looks
+    // past, and finds no URL, one without a host, or a user name the rule never saw. What
+    // Qt makes is what the browser gets, so it is judged too, and may carry no user
+    // information, not even an empty one. Qt encodes blanks and letters beyond ASCII on
+    // the way, so such a link opens as published; where the two readings part, the
+    // vendor's site is still better than nothing.
+    const std::string yalin = guncelleme::yalin_adres(indir);
+    const QUrl url(QString::fromStdString(yalin), QUrl::TolerantMode);
+    if (guncelleme::guvenli_adres(yalin) && url.isValid() && !url.authority(QUrl::FullyEncoded).contains(u'@')
+        && guncelleme::guvenli_adres(url.toString(QUrl::FullyEncoded).toStdString()))
+        return url;
+    return QUrl(QString::fromLatin1(guncelleme::SATICI_KOKU.data(), static_cast<qsizetype>(guncelleme::SATICI_KOKU.size())),
+                QUrl::StrictMode);
+}
+
 } // namespace detail
 
 QString _dil(const arayuz::dil::Yaz& yaz)
@@ -161,21 +178,10 @@ QMessageBox* bildirim(QWidget* ust, const arayuz::dil::Yaz& yaz, const guncellem
     kutu->addButton(yaz(QStringLiteral("Sonra hatırlat"), QStringLiteral("Remind me later")), QMessageBox::RejectRole);
     kutu->setDefaultButton(indir);
     kutu->setModal(false);
-    const QString adres = QString::fromStdString(b.indir);
-    QObject::connect(kutu, &QMessageBox::buttonClicked, kutu, [indir, adres](QAbstractButton* tiklanan) {
+    QObject::connect(kutu, &QMessageBox::buttonClicked, kutu, [indir, adres = b.indir](QAbstractButton* tiklanan) {
         baslat::koru("bildirim::buttonClicked", [&] {
-            if (tiklanan != indir)
-                return;
-            // Read tolerantly: Qt encodes blanks and letters beyond ASCII on the way to
-            // the browser, so such a link opens as published. Only a link Qt cannot make
-            // a URL of at all (a port out of range, a host it refuses, a blank before the
-            // scheme) would open nothing; the vendor's site is still better than nothing.
-            QUrl url(adres, QUrl::TolerantMode);
-            if (!url.isValid())
-                url = QUrl(QString::fromLatin1(guncelleme::SATICI_KOKU.data(),
-                                               static_cast<qsizetype>(guncelleme::SATICI_KOKU.size())),
-                           QUrl::StrictMode);
-            QDesktopServices::openUrl(url);
+            if (tiklanan == indir)
+                QDesktopServices::openUrl(detail::indirme_adresi(adres));
         });
     });
     kutu->show();

@@ -13,9 +13,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 class QMessageBox;
 class QTimer;
+class QUrl;
 class QWidget;
 
 namespace pencere {
@@ -76,6 +78,11 @@ QMessageBox* elle_sonuc(QWidget* ust, const arayuz::dil::Yaz& yaz, const Gelen& 
 
 // The repeating timer's interval in milliseconds, truncated.
 int aralik_ms(double aralik_saat);
+
+// What the Download button opens for a record's link: the link as the download-link rule
+// reads it, as Qt reads that tolerantly, when the URL Qt makes of it passes the rule too
+// and carries no user information at all; the vendor's https root otherwise.
+QUrl indirme_adresi(const std::string& indir);
 
 } // namespace detail
 

@@ -129,18 +129,21 @@ void _baglanti(QLocalServer* sunucu, const std::shared_ptr<Durum>& durum, const 
     });
 }
 
-// Whether anything holds the name: a listener, of any user, or a leftover of one. A
-// first instance of this user takes the look for a hand-over and comes forward, as it
-// does for any later start.
-bool ad_var(const QString& ad)
+// Whether a listener holds the name, of any user: one that answers, or one too busy to
+// take the connection yet. A name that refuses connections, or is not there, has none:
+// on Unix a user-only server's socket is put under its name only once it listens, so a
+// socket file that refuses is a leftover of an instance that is gone. A first instance
+// of this user takes the look for a hand-over and comes forward, as it does for any
+// later start.
+bool dinleyen_var(const QString& ad)
 {
     QLocalSocket soket;
     soket.connectToServer(ad);
     soket.waitForConnected(YOKLAMA_MS);
-    const bool bos = soket.state() == QLocalSocket::UnconnectedState
-        && soket.error() == QLocalSocket::ServerNotFoundError;
+    const bool yok = soket.state() == QLocalSocket::UnconnectedState
+        && (soket.error() == QLocalSocket::ServerNotFoundError || soket.error() == QLocalSocket::ConnectionRefusedError);
     soket.abort();
-    return !bos;
+    return !yok;
 }
 
 } // namespace
@@ -187,17 +190,16 @@ bool ilet(const QString& program, const QStringList& dosyalar, int bekle_ms)
 QLocalServer* dinle(const QString& program, GeriCagir geri_cagir, QWidget* pencere, bool adi_devral)
 {
     const QString ad = _ad(program);
-    if (adi_devral) {
-        // A crashed instance can leave its name behind; it goes before this one listens.
-        // Start-up comes here holding the start lock, right after `ilet` found nobody of
-        // this user answering, so the name is not a first instance that just began to listen.
-        QLocalServer::removeServer(ad);
-    } else if (ad_var(ad)) {
-        // Listening would not refuse a name that is taken: on Unix a user-only server is
-        // renamed into place over it, on Windows it joins the pipe's servers. Either way
-        // a live first instance would no longer get every hand-over.
+    // Listening would not refuse a name that is taken: on Unix a user-only server is
+    // renamed into place over it, on Windows it joins the pipe's servers. Either way a
+    // live first instance would no longer get every hand-over. Start-up comes here
+    // holding the start lock right after `ilet` found nobody of this user answering, so
+    // the name is not a first instance that just began to listen; without the lock, it
+    // is looked at once more.
+    if (!adi_devral && dinleyen_var(ad))
         return nullptr;
-    }
+    // A crashed instance can leave its name behind; it goes before this one listens.
+    QLocalServer::removeServer(ad);
 
     auto sunucu = std::make_unique<QLocalServer>(QCoreApplication::instance());
     sunucu->setSocketOptions(QLocalServer::UserAccessOption);
@@ -270,7 +272,9 @@ Kilit::Kilit(const QString& program, int bekle_ms)
         }
         if (kilit->error() != QLockFile::LockFailedError || son.hasExpired())
             return;
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(KILIT_ARALIK_MS, son.remainingTime())));
+        // A wait without end has no time left to tell (-1), only the pause between tries.
+        const qint64 kalan = son.isForever() ? KILIT_ARALIK_MS : son.remainingTime();
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(KILIT_ARALIK_MS, kalan)));
     }
 }
 

@@ -28,9 +28,10 @@ bool ilet(const QString& program, const QStringList& dosyalar = {}, int bekle_ms
 // Makes this process the listening first instance; null when listening failed.
 // `geri_cagir` receives the handed-over "dosyalar" value after the window came forward.
 // `adi_devral`: a name already there, left by a crashed instance, is removed and taken
-// over. Only a start that holds the start lock may do that; without it the name may
-// belong to a first instance that has only just begun to listen, so a name that is
-// there, answering or not, counts as a failed listen and is left as it is.
+// over. A start that holds the start lock does that without looking; without the lock
+// the name may belong to a first instance that has only just begun to listen, so only a
+// name that nobody answers under is taken, and one that answers or is still connecting
+// counts as a failed listen and is left as it is.
 QLocalServer* dinle(const QString& program, GeriCagir geri_cagir = {}, QWidget* pencere = nullptr,
                     bool adi_devral = true);
 

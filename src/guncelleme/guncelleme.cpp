@@ -163,12 +163,8 @@ bool yetki_karakteri(char c)
 // The host of an address by the generic URL syntax, once the scheme is known to be
 // https and the user name empty; none when the address is not https, names a user or
 // cannot be split.
-std::optional<std::string> https_konagi(std::string s)
+std::optional<std::string> https_konagi(const std::string& s)
 {
-    const auto bosluk = std::find_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20; });
-    s.erase(s.begin(), bosluk);
-    std::erase_if(s, [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
-
     std::string sema;
     std::string_view kalan = s;
     if (const std::size_t i = kalan.find(':'); i != std::string_view::npos && i > 0 && harf_mi(kalan[0])) {
@@ -311,13 +307,22 @@ bool yeni_mi(const Json& mevcut, const Json& uzak)
 
 bool guvenli_adres(const Json& adres)
 {
-    const std::optional<std::string> konak = https_konagi(metin(adres));
+    const std::optional<std::string> konak = https_konagi(yalin_adres(metin(adres)));
     if (!konak)
         return false;
     const std::string_view k = *konak;
     return k == SATICI_ALANI ||
            (k.size() > SATICI_ALANI.size() && k.ends_with(SATICI_ALANI) &&
             k[k.size() - SATICI_ALANI.size() - 1] == '.');
+}
+
+std::string yalin_adres(std::string adres)
+{
+    const auto bosluk =
+        std::find_if(adres.begin(), adres.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20; });
+    adres.erase(adres.begin(), bosluk);
+    std::erase_if(adres, [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
+    return adres;
 }
 
 std::optional<Sonuc> bilgi(const Json& veri, const std::optional<std::string>& mevcut, std::string_view dil,

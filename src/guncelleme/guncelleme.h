@@ -94,6 +94,9 @@ std::string metin(const Json& deger);
 Anahtar surum_anahtari(const Json& s);
 bool yeni_mi(const Json& mevcut, const Json& uzak);
 bool guvenli_adres(const Json& adres);
+// A link's text as the download-link rule reads it: without the blanks and control
+// characters in front, and without any tab or line break.
+std::string yalin_adres(std::string adres);
 
 std::optional<Sonuc> bilgi(const Json& veri, const std::optional<std::string>& mevcut = std::nullopt,
                            std::string_view dil = "tr", std::string_view urun = {});

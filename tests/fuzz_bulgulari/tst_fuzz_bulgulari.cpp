@@ -1,5 +1,6 @@
 // Faults the fuzz targets found, each kept from coming back.
 #include "guncelleme/guncelleme.h"
+#include "guncelleme_qt.h"
 
 #include <QTest>
 #include <QThread>
@@ -76,8 +77,8 @@ private slots:
     }
 
     // A backslash in the path, after the host has ended, passes the rule, so the link is
-    // kept as published; the URL that the Download button opens, Qt's tolerant reading of
-    // the link, keeps the vendor's host and hands the backslash on escaped.
+    // kept as published; the URL that the Download button opens keeps the vendor's host
+    // and hands the backslash on escaped.
     void bilgi_yolda_ters_bolu_kalir()
     {
         const std::string indir = "https://" + ALAN + "/indir\\kotu.example";
@@ -85,7 +86,7 @@ private slots:
         const std::optional<guncelleme::Sonuc> b = guncelleme::bilgi(belge, std::string("1.0.4"));
         QVERIFY(b);
         QCOMPARE(b->indir, indir);
-        const QUrl url(QString::fromStdString(indir), QUrl::TolerantMode);
+        const QUrl url = guncelleme_qt::detail::indirme_adresi(indir);
         QVERIFY(url.isValid());
         QCOMPARE(url.host(), QString::fromStdString(ALAN));
         QCOMPARE(url.toString(QUrl::FullyEncoded), QString::fromStdString("https://" + ALAN + "/indir%5Ckotu.example"));

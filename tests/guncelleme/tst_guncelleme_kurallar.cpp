@@ -153,6 +153,30 @@ private slots:
         QCOMPARE(guncelleme::guvenli_adres(s(tam)), guvenli);
     }
 
+    // The text the rule judges, which the Download button opens as well.
+    void yalin_adres_data()
+    {
+        QTest::addColumn<QByteArray>("adres");
+        QTest::addColumn<QByteArray>("yalin");
+        QTest::newRow("nothing to leave out") << QByteArray("https://a/b c") << QByteArray("https://a/b c");
+        QTest::newRow("blanks and controls in front") << QByteArray("\x01\x1f \x7f https://a")
+                                                      << QByteArray("\x7f https://a");
+        QTest::newRow("NUL in front") << QByteArray("\0\0https://a", 11) << QByteArray("https://a");
+        QTest::newRow("tabs and line breaks anywhere") << QByteArray("\thttps:/\t/a\r\n/b\n")
+                                                       << QByteArray("https://a/b");
+        QTest::newRow("other controls inside stay") << QByteArray("https://a/\x01 \x0b\x0c")
+                                                    << QByteArray("https://a/\x01 \x0b\x0c");
+        QTest::newRow("letter beyond ASCII in front stays") << QByteArray(" \xc5\x9f://a") << QByteArray("\xc5\x9f://a");
+        QTest::newRow("only blanks") << QByteArray(" \t\r\n ") << QByteArray();
+    }
+
+    void yalin_adres()
+    {
+        QFETCH(QByteArray, adres);
+        QFETCH(QByteArray, yalin);
+        QCOMPARE(QByteArray::fromStdString(guncelleme::yalin_adres(adres.toStdString())), yalin);
+    }
+
     void guvenli_adres_metin_olmayan()
     {
         QVERIFY(!guncelleme::guvenli_adres(Json()));

@@ -422,10 +422,12 @@ private slots:
 
     // A document's link, through the check and the notice, to what its Download button
     // hands the browser. The record keeps every link that passes the rule, as published;
-    // the button opens it as Qt reads it tolerantly (Qt encodes blanks, letters beyond
-    // ASCII, "|" and a second "#"), and opens the vendor's root only when Qt cannot make
-    // a URL of it at all or when the rule has already put the root in its place. Never
-    // nothing.
+    // the button opens it as the rule reads it (without the blanks and controls in front,
+    // and without tabs and line breaks), as Qt reads that tolerantly (Qt encodes blanks,
+    // letters beyond ASCII, "|" and a second "#"). It opens the vendor's root when the
+    // rule has already put the root in the record, and when the URL that Qt makes is none
+    // the rule would pass: Qt cannot make one, or it has no host, or it carries user
+    // information. Never nothing.
     void indir_dugmesi_gecerli_baglanti_acar_data()
     {
         // {alan}: the vendor's domain.
@@ -465,16 +467,32 @@ private slots:
         QTest::newRow("one trailing point") << "https://www.{alan}./indir" << true << "https://www.{alan}./indir";
         QTest::newRow("the root itself") << "https://{alan}" << true << "https://{alan}";
 
+        // What the rule looks past, the button leaves out too, so it opens what was judged.
+        QTest::newRow("leading blank") << " https://www.{alan}/indir/Kurulum.exe?dil=tr" << true
+                                       << "https://www.{alan}/indir/Kurulum.exe?dil=tr";
+        QTest::newRow("control character before the scheme") << "\x01https://www.{alan}/indir/Kurulum.exe?dil=tr"
+                                                             << true << "https://www.{alan}/indir/Kurulum.exe?dil=tr";
+        QTest::newRow("leading tab") << "\thttps://www.{alan}/indir" << true << "https://www.{alan}/indir";
+        QTest::newRow("line feed and tab in the host") << "https://www.\n{alan}\t/" << true << "https://www.{alan}/";
+        QTest::newRow("tab between the slashes") << "https:/\t/www.{alan}/indir/Kurulum.exe?dil=tr" << true
+                                                 << "https://www.{alan}/indir/Kurulum.exe?dil=tr";
+        QTest::newRow("tab before the slashes") << "https:\t//{alan}" << true << "https://{alan}";
+
         // The rule holds, but Qt makes no URL of the link: the root opens.
-        QTest::newRow("leading blank") << " https://www.{alan}/indir" << true << "https://{alan}";
-        QTest::newRow("leading tab") << "\thttps://www.{alan}/indir" << true << "https://{alan}";
-        QTest::newRow("line feed and tab in the host") << "https://www.\n{alan}\t/" << true << "https://{alan}";
         QTest::newRow("port 70000") << "https://www.{alan}:70000/indir" << true << "https://{alan}";
         QTest::newRow("port 99999") << "https://{alan}:99999/" << true << "https://{alan}";
         QTest::newRow("port that is not a number") << "https://www.{alan}:abc/indir" << true << "https://{alan}";
         QTest::newRow("two trailing points") << "https://www.{alan}../indir" << true << "https://{alan}";
         QTest::newRow("escaped slash in the host") << "https://kotu.example%2F.{alan}/" << true << "https://{alan}";
         QTest::newRow("sub-delimiter in the host") << "https://a!b.{alan}/indir" << true << "https://{alan}";
+
+        // The rule holds, since it looks at no password and the user name it sees is
+        // empty, but the browser would get user information: the root opens.
+        QTest::newRow("tab as the user name") << "https://\t@{alan}/indir" << true << "https://{alan}";
+        QTest::newRow("line break as the user name, with a password") << "https://\r\n:pw@x.{alan}/" << true
+                                                                      << "https://{alan}";
+        QTest::newRow("empty user name") << "https://@www.{alan}/indir" << true << "https://{alan}";
+        QTest::newRow("a password only") << "https://:pw@www.{alan}/indir" << true << "https://{alan}";
 
         // The rule's own refusals: the record already holds the root.
         QTest::newRow("http") << "http://www.{alan}/indir" << false << "https://{alan}";
@@ -507,34 +525,38 @@ private slots:
         const QUrl url = tarayici.acilanlar.front();
         QVERIFY(url.isValid());
         QCOMPARE(url.toString(QUrl::FullyEncoded), acilan);
-        if (acilan != kok || indir == kok) {
-            // Opened as published: the URL that Qt's tolerant reading makes of the link.
-            QCOMPARE(url, QUrl(indir, QUrl::TolerantMode));
-        } else {
+        QVERIFY(url.userInfo().isEmpty());
+        if (acilan == kok)
             QCOMPARE(url, QUrl(kok, QUrl::StrictMode));
-            if (kalir)
-                QVERIFY(!QUrl(indir, QUrl::TolerantMode).isValid());
-        }
     }
 
-    // A record made elsewhere than in the check may still hold a link of which Qt makes
-    // no URL; the button then opens the vendor's root.
-    void bildirim_acilamayan_baglantida_koku_acar_data()
+    // A record made elsewhere than in the check may hold any link; the button still opens
+    // it only as the rule reads it, and only when Qt's URL of that passes the rule. The
+    // vendor's root otherwise.
+    void bildirim_baska_kayittaki_baglantiyi_kurala_gore_acar_data()
     {
-        QTest::addColumn<QString>("indir"); // {alan}: the vendor's domain
-        QTest::newRow("leading blank") << " https://www.{alan}/indir";
-        QTest::newRow("port 70000") << "https://www.{alan}:70000/indir";
-        QTest::newRow("line feed in the host") << "https://www.\n{alan}/";
-        QTest::newRow("percent in the host") << "https://a%25.{alan}/";
-        QTest::newRow("empty") << "";
+        QTest::addColumn<QString>("indir");  // {alan}: the vendor's domain
+        QTest::addColumn<QString>("acilan"); // empty: the vendor's root
+        QTest::newRow("leading blank") << " https://www.{alan}/indir" << "https://www.{alan}/indir";
+        QTest::newRow("line feed in the host") << "https://www.\n{alan}/" << "https://www.{alan}/";
+        QTest::newRow("port 70000") << "https://www.{alan}:70000/indir" << "";
+        QTest::newRow("percent in the host") << "https://a%25.{alan}/" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("http") << "http://www.{alan}/indir" << "";
+        QTest::newRow("another host") << "https://kotu.example/indir" << "";
+        QTest::newRow("user name") << "https://kullanici@www.{alan}/indir" << "";
+        QTest::newRow("no host") << "https:/www.{alan}/indir" << "";
     }
 
-    void bildirim_acilamayan_baglantida_koku_acar()
+    void bildirim_baska_kayittaki_baglantiyi_kurala_gore_acar()
     {
         QFETCH(QString, indir);
-        indir.replace(QStringLiteral("{alan}"), QString::fromLatin1(guncelleme::SATICI_ALANI.data(),
-                                                                   qsizetype(guncelleme::SATICI_ALANI.size())));
-        QVERIFY(!QUrl(indir, QUrl::TolerantMode).isValid());
+        QFETCH(QString, acilan);
+        const QString alan = QString::fromLatin1(guncelleme::SATICI_ALANI.data(), qsizetype(guncelleme::SATICI_ALANI.size()));
+        indir.replace(QStringLiteral("{alan}"), alan);
+        acilan.replace(QStringLiteral("{alan}"), alan);
+        if (acilan.isEmpty())
+            acilan = QString::fromLatin1(guncelleme::SATICI_KOKU.data(), qsizetype(guncelleme::SATICI_KOKU.size()));
         UrlYakalayici tarayici({QStringLiteral("https"), QStringLiteral("http")});
         QWidget pencere;
         QMessageBox* k = guncelleme_qt::bildirim(&pencere, yaz_ile("tr"), kayit(true, {}, indir.toStdString()));
@@ -543,8 +565,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(tarayici.acilanlar.size(), 1);
         QVERIFY(tarayici.acilanlar.front().isValid());
-        QCOMPARE(tarayici.acilanlar.front(),
-                 QUrl(QString::fromLatin1(guncelleme::SATICI_KOKU.data(), qsizetype(guncelleme::SATICI_KOKU.size()))));
+        QCOMPARE(tarayici.acilanlar.front().toString(QUrl::FullyEncoded), acilan);
     }
 
     void elle_sonuc_data()

@@ -136,6 +136,22 @@ QJsonArray dizi(std::initializer_list<const char*> ogeler)
     return a;
 }
 
+// Connections that fill up the queue of a server that accepts none (no event loop runs,
+// and the queue holds none beyond its backlog of 0): a further connection stays pending.
+std::vector<std::unique_ptr<QLocalSocket>> kuyrugu_doldur(QLocalServer& sunucu)
+{
+    std::vector<std::unique_ptr<QLocalSocket>> dolduran;
+    for (int i = 0; i < 20; ++i) {
+        auto s = std::make_unique<QLocalSocket>();
+        s->connectToServer(sunucu.serverName());
+        const bool baglandi = s->waitForConnected(50);
+        dolduran.push_back(std::move(s));
+        if (!baglandi)
+            break;
+    }
+    return dolduran;
+}
+
 int soket_sayisi(QLocalServer* sunucu)
 {
     return static_cast<int>(sunucu->findChildren<QLocalSocket*>().size());
@@ -169,9 +185,10 @@ private slots:
     void baska_kullanicinin_dinleyicisine_iletilmez();
     void kilit_ikinci_kez_alinmaz();
     void kilit_klasoru_yoksa_beklemeden_alinmaz();
+    void kilit_birakilinca_hemen_alinir_data();
     void kilit_birakilinca_hemen_alinir();
-    void kilitsiz_dinleme_adi_almaz_data();
-    void kilitsiz_dinleme_adi_almaz();
+    void kilitsiz_dinleme_yalniz_artigi_alir_data();
+    void kilitsiz_dinleme_yalniz_artigi_alir();
 
     void alici_girdileri_data();
     void alici_girdileri();
@@ -376,16 +393,7 @@ void TekKopyaTest::baglanti_bekleme_siniri()
     sunucu.setListenBacklogSize(0);
     QVERIFY(sunucu.listen(tek_kopya::_ad(program)));
 
-    // No event loop runs, so nothing is accepted and the queue fills up.
-    std::vector<std::unique_ptr<QLocalSocket>> dolduran;
-    for (int i = 0; i < 20; ++i) {
-        auto s = std::make_unique<QLocalSocket>();
-        s->connectToServer(sunucu.serverName());
-        const bool baglandi = s->waitForConnected(50);
-        dolduran.push_back(std::move(s));
-        if (!baglandi)
-            break;
-    }
+    const auto dolduran = kuyrugu_doldur(sunucu);
     QVERIFY2(dolduran.back()->state() != QLocalSocket::ConnectedState, "the queue never filled up");
 
     const int beklenen = bekle_ms < 0 ? 600 : bekle_ms;
@@ -511,9 +519,17 @@ void TekKopyaTest::kilit_klasoru_yoksa_beklemeden_alinmaz()
 
 // A holder that lets go after a stall of some seconds, as a first start on a busy
 // machine does: the waiting start has the lock a moment later, not after the rest of a
-// long pause between tries.
+// long pause between tries; also when it waits without end.
+void TekKopyaTest::kilit_birakilinca_hemen_alinir_data()
+{
+    QTest::addColumn<int>("bekle_ms");
+    QTest::newRow("bounded wait") << 10000;
+    QTest::newRow("wait without end") << -1;
+}
+
 void TekKopyaTest::kilit_birakilinca_hemen_alinir()
 {
+    QFETCH(int, bekle_ms);
     const QString program = yeni_program();
     auto ilk = std::make_unique<tek_kopya::Kilit>(program);
     QVERIFY(ilk->alindi());
@@ -526,7 +542,7 @@ void TekKopyaTest::kilit_birakilinca_hemen_alinir()
     }));
     t.start();
     tutan->start();
-    const tek_kopya::Kilit ikinci(program, 10000);
+    const tek_kopya::Kilit ikinci(program, bekle_ms);
     const qint64 alindi = t.elapsed();
     tutan->wait();
     QVERIFY(ikinci.alindi());
@@ -536,22 +552,24 @@ void TekKopyaTest::kilit_birakilinca_hemen_alinir()
 }
 
 // What `dinle` does with a name that is already there. A start holding the start lock
-// clears a leftover away and listens. Without the lock it listens only under a free name:
-// a leftover stays, and a first instance listening already keeps its name and its
-// hand-overs.
-void TekKopyaTest::kilitsiz_dinleme_adi_almaz_data()
+// clears a leftover away and listens. Without the lock it listens under a free name, and
+// in place of a leftover, which refuses connections (a user-only server's socket is put
+// under the name only once it listens); a first instance that answers, or whose queue is
+// too full to answer yet, keeps its name and its hand-overs.
+void TekKopyaTest::kilitsiz_dinleme_yalniz_artigi_alir_data()
 {
     QTest::addColumn<QString>("onceki");
     QTest::addColumn<bool>("devral");
     QTest::addColumn<bool>("dinler");
 
     QTest::newRow("free name, no lock") << QStringLiteral("yok") << false << true;
-    QTest::newRow("leftover, no lock") << QStringLiteral("artik") << false << false;
+    QTest::newRow("leftover, no lock") << QStringLiteral("artik") << false << true;
     QTest::newRow("listener, no lock") << QStringLiteral("dinleyen") << false << false;
+    QTest::newRow("listener with a full queue, no lock") << QStringLiteral("dolu") << false << false;
     QTest::newRow("leftover, lock held") << QStringLiteral("artik") << true << true;
 }
 
-void TekKopyaTest::kilitsiz_dinleme_adi_almaz()
+void TekKopyaTest::kilitsiz_dinleme_yalniz_artigi_alir()
 {
     QFETCH(QString, onceki);
     QFETCH(bool, devral);
@@ -562,10 +580,17 @@ void TekKopyaTest::kilitsiz_dinleme_adi_almaz()
     const QString yol = QDir(QDir::tempPath()).filePath(ad);
     QLocalServer ilk;
     ilk.setSocketOptions(QLocalServer::UserAccessOption);
-    if (onceki == QLatin1String("artik"))
+    std::vector<std::unique_ptr<QLocalSocket>> dolduran;
+    if (onceki == QLatin1String("artik")) {
         QVERIFY(artik_birak(yol));
-    else if (onceki == QLatin1String("dinleyen"))
+    } else if (onceki == QLatin1String("dinleyen")) {
         QVERIFY(ilk.listen(ad));
+    } else if (onceki == QLatin1String("dolu")) {
+        ilk.setListenBacklogSize(0);
+        QVERIFY(ilk.listen(ad));
+        dolduran = kuyrugu_doldur(ilk);
+        QVERIFY2(dolduran.back()->state() == QLocalSocket::ConnectingState, "the queue never filled up");
+    }
     const ino_t eski = dugum(yol);
     QCOMPARE(eski != 0, onceki != QLatin1String("yok"));
 

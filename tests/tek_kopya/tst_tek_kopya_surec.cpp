@@ -43,6 +43,7 @@ const QString ILKER = QStringLiteral("Velmora_RevivozOdi_ilker_tek_kopya");
 const QString JALE = QStringLiteral("Velmora_RevivozOdi_jale_tek_kopya");
 const QString KAAN = QStringLiteral("Velmora_RevivozOdi_kaan_tek_kopya");
 const QString LALE = QStringLiteral("Velmora_RevivozOdi_lale_tek_kopya");
+const QString MERT = QStringLiteral("Velmora_RevivozOdi_mert_tek_kopya");
 
 // Time a later start may take: Qt's start-up, then at most 600 ms to connect and
 // 1000 ms to write.
@@ -198,6 +199,7 @@ private slots:
     void ikinci_baslatma_devreder_ve_cikar();
     void ikinci_baslatma_bos_liste_yazar();
     void ikinci_baslatma_pencere_acmaz_baska_kullanici_acar();
+    void oldurulen_ornegin_adi_engel_olmaz_data();
     void oldurulen_ornegin_adi_engel_olmaz();
 
     void ayni_anda_baslatmalar_tek_ornek_birakir_data();
@@ -356,24 +358,51 @@ void TekKopyaSurecTest::ikinci_baslatma_pencere_acmaz_baska_kullanici_acar()
 }
 
 // An instance killed outright leaves its socket behind; the next first start clears it
-// away and listens, and a start after that hands over to it.
+// away and listens, and the starts after that hand over to it. That start may have no
+// start lock (its folder's place is taken by a plain file, as after a run with another
+// user's rights): nothing answers under the leftover, so it is no first instance that
+// has just begun to listen.
+void TekKopyaSurecTest::oldurulen_ornegin_adi_engel_olmaz_data()
+{
+    QTest::addColumn<QString>("kullanici");
+    QTest::addColumn<QString>("ad");
+    QTest::addColumn<bool>("kilitsiz");
+    QTest::newRow("with the start lock") << QStringLiteral("deniz") << DENIZ << false;
+    QTest::newRow("no folder for the start lock") << QStringLiteral("mert") << MERT << true;
+}
+
 void TekKopyaSurecTest::oldurulen_ornegin_adi_engel_olmaz()
 {
-    QProcess* olen = calistir(QStringLiteral("deniz"));
-    QTRY_VERIFY_WITH_TIMEOUT(dinliyor(DENIZ), 60000);
+    QFETCH(QString, kullanici);
+    QFETCH(QString, ad);
+    QFETCH(bool, kilitsiz);
+    Ortam ortam;
+    if (kilitsiz) {
+        const QString veri = yardim::islev_klasoru(QDir::tempPath(), QStringLiteral("veri"));
+        QVERIFY(yardim::dosya_yaz(veri + QStringLiteral("/Velmora"), "x"));
+        ortam.append({QStringLiteral("XDG_DATA_HOME"), veri});
+    }
+
+    QProcess* olen = calistir(kullanici, {}, ortam);
+    QTRY_VERIFY_WITH_TIMEOUT(dinliyor(ad), 60000);
     olen->kill();
     QVERIFY(olen->waitForFinished(10000));
-    QVERIFY2(QFileInfo::exists(QDir(QDir::tempPath()).filePath(DENIZ)), "no stale name was left behind");
-    QVERIFY(!dinliyor(DENIZ));
+    QVERIFY2(QFileInfo::exists(QDir(QDir::tempPath()).filePath(ad)), "no stale name was left behind");
+    QVERIFY(!dinliyor(ad));
 
-    QProcess* yeni = calistir(QStringLiteral("deniz"));
-    QTRY_VERIFY_WITH_TIMEOUT(dinliyor(DENIZ), 60000);
+    QProcess* yeni = calistir(kullanici, {}, ortam);
+    QVERIFY2(yardim::bekle([&] { return dinleyen(ad) == yeni->processId(); }, 60000),
+             qPrintable(QStringLiteral("the start did not take the leftover's place: ") + QString::fromUtf8(cikti(yeni))));
     QCOMPARE(yeni->state(), QProcess::Running);
 
-    QProcess* sonraki = calistir(QStringLiteral("deniz"));
-    QVERIFY2(sonraki->waitForFinished(20000), cikti(sonraki).constData());
-    QCOMPARE(sonraki->exitCode(), 0);
-    QCOMPARE(yeni->state(), QProcess::Running);
+    for (int i = 0; i < 2; ++i) {
+        QProcess* sonraki = calistir(kullanici, {}, ortam);
+        QVERIFY2(sonraki->waitForFinished(20000), cikti(sonraki).constData());
+        QCOMPARE(sonraki->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sonraki->exitCode(), 0);
+        QCOMPARE(yeni->state(), QProcess::Running);
+        QCOMPARE(dinleyen(ad), yeni->processId());
+    }
 }
 
 // Several starts at the same moment, as when two project files are opened together:
@@ -494,8 +523,8 @@ void TekKopyaSurecTest::yavaslayan_ilk_baslatma_beklenir()
 
 // A lock that its living holder never lets go (a start hung between its check and its
 // listen) is waited on for the whole bound, twenty seconds; the start then goes on
-// without it and leaves it alone. Having no lock, it takes no name: it listens under a
-// free one, and beside a leftover it runs without the guard, the leftover as it was.
+// without it and leaves it alone. It listens under a free name, and in place of a
+// leftover that nobody answers under.
 void TekKopyaSurecTest::birakilmayan_kilit_sinirli_beklenir_data()
 {
     QTest::addColumn<QString>("kullanici");
@@ -517,7 +546,6 @@ void TekKopyaSurecTest::birakilmayan_kilit_sinirli_beklenir()
     const QString soket = QDir(QDir::tempPath()).filePath(ad);
     if (artik)
         QVERIFY(artik_birak(soket));
-    const ino_t eski = dugum(soket);
     // The profile folder is made right after the guard: the sign that the start is past it.
     const QString appdata = yardim::islev_klasoru(QDir::tempPath());
     const QString profil = appdata + QStringLiteral("/Velmora/RevivozOdi/web");
@@ -532,12 +560,8 @@ void TekKopyaSurecTest::birakilmayan_kilit_sinirli_beklenir()
              cikti(ilk).constData());
     QVERIFY2(t.elapsed() >= KILIT_SINIRI_MS - 500, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(ilk->state(), QProcess::Running);
-    if (artik) {
-        QCOMPARE(dugum(soket), eski);
-        QVERIFY(!dinliyor(ad));
-    } else {
-        QTRY_COMPARE_WITH_TIMEOUT(dinleyen(ad), ilk->processId(), 20000);
-    }
+    // A leftover cannot answer: it is this start's socket that stands under the name now.
+    QTRY_COMPARE_WITH_TIMEOUT(dinleyen(ad), ilk->processId(), 20000);
     QVERIFY(kilit.isLocked());
     QVERIFY(QFileInfo::exists(yol));
 }
