@@ -24,7 +24,6 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineView>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,29 +37,6 @@ namespace {
 QString yazilan_dosya(const QWebEngineDownloadRequest* d)
 {
     return QDir(d->downloadDirectory()).filePath(d->downloadFileName());
-}
-
-// Calls `son` once, when the engine has finished `d` or given it up. The engine does not
-// count an interrupted download as finished: it would wait to be resumed, which nothing
-// here ever asks for, so it is given up then.
-void bitince(AnaPencere& pencere, QWebEngineDownloadRequest* d, const char* yer, std::function<void()> son)
-{
-    auto bitti = std::make_shared<bool>(false);
-    const auto bak = [d, yer, son, bitti] {
-        baslat::koru(yer, [&] {
-            const bool kesildi = d->state() == QWebEngineDownloadRequest::DownloadInterrupted;
-            if (*bitti || (!d->isFinished() && !kesildi))
-                return;
-            *bitti = true;
-            if (kesildi)
-                d->cancel();
-            son();
-        });
-    };
-    // The tab widget is the context: a window that goes deletes it first, before the pages
-    // and the profile whose teardown ends the downloads still running.
-    QObject::connect(d, &QWebEngineDownloadRequest::isFinishedChanged, pencere.sekmeler, bak);
-    QObject::connect(d, &QWebEngineDownloadRequest::stateChanged, pencere.sekmeler, bak);
 }
 
 // A download that did not complete keeps the engine's partial file for a resume that never
@@ -153,23 +129,39 @@ void AnaPencere::_indir(QWebEngineDownloadRequest* d)
 
 void AnaPencere::_indirme_izle(QWebEngineDownloadRequest* d)
 {
-    bitince(*this, d, "AnaPencere::_indir", [this, d] {
-        const Indirme indirme = _indirmeler.value(d->id());
-        // The profile keeps every request until it goes itself, so each one made for the
-        // download is let go now that it has ended.
-        const auto birak = qScopeGuard([&] {
-            _indirmeler.remove(d->id());
-            d->deleteLater();
-            for (const QPointer<QWebEngineDownloadRequest>& r : indirme.istekler) {
-                if (r && r != d)
-                    r->deleteLater();
-            }
+    // Runs once, when the engine has finished the download or given it up. The engine does
+    // not count an interrupted download as finished: it would wait to be resumed, which
+    // nothing here ever asks for, so it is given up then.
+    auto bitti = std::make_shared<bool>(false);
+    const auto bak = [this, d, bitti] {
+        baslat::koru("AnaPencere::_indir", [&] {
+            const bool kesildi = d->state() == QWebEngineDownloadRequest::DownloadInterrupted;
+            if (*bitti || (!d->isFinished() && !kesildi))
+                return;
+            *bitti = true;
+            if (kesildi)
+                d->cancel();
+            const Indirme indirme = _indirmeler.value(d->id());
+            // The profile keeps every request until it goes itself, so each one made for
+            // the download is let go now that it has ended.
+            const auto birak = qScopeGuard([&] {
+                _indirmeler.remove(d->id());
+                d->deleteLater();
+                for (const QPointer<QWebEngineDownloadRequest>& r : indirme.istekler) {
+                    if (r && r != d)
+                        r->deleteLater();
+                }
+            });
+            if (indirme.no != 0)
+                _kayit_bitti(d, indirme.yol, indirme.sayfa.data());
+            else
+                kismi_dosyayi_sil(d, indirme);
         });
-        if (indirme.no != 0)
-            _kayit_bitti(d, indirme.yol, indirme.sayfa.data());
-        else
-            kismi_dosyayi_sil(d, indirme);
-    });
+    };
+    // The tab widget is the context: a window that goes deletes it first, before the pages
+    // and the profile whose teardown ends the downloads still running.
+    connect(d, &QWebEngineDownloadRequest::isFinishedChanged, sekmeler, bak);
+    connect(d, &QWebEngineDownloadRequest::stateChanged, sekmeler, bak);
 }
 
 void AnaPencere::_kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, Sayfa* sayfa_)

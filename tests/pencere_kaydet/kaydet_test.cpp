@@ -85,6 +85,14 @@ private:
     QList<std::shared_ptr<IstekIzi>> istekler;
 
     QString dizin(const QString& ad) { return yardim::islev_klasoru(kok.path(), ad); }
+    // Starts a download from a test server in the page and waits for its first bytes: the
+    // download is under way and held there until the server lets the rest go.
+    bool sunucudan_baslat(Sayfa* s, IndirmeSunucusu& sunucu, const QString& ad)
+    {
+        const qsizetype n = istekler.size();
+        s->download(QUrl(sunucu.adres()), ad);
+        return yardim::bekle([&] { return istekler.size() == n + 1 && istekler.last()->receivedBytes() > 0; }, 30000);
+    }
     void ust_uste_baslat(Sayfa* ilk, const QString& ilk_ad, IndirmeSunucusu& ilk_sunucu, Sayfa* ikinci,
                          const QString& ikinci_ad, IndirmeSunucusu& ikinci_sunucu, bool kapat);
 };
@@ -105,8 +113,7 @@ QByteArray buyuk_proje(char harf)
 void KaydetTesti::ust_uste_baslat(Sayfa* ilk, const QString& ilk_ad, IndirmeSunucusu& ilk_sunucu, Sayfa* ikinci,
                                   const QString& ikinci_ad, IndirmeSunucusu& ikinci_sunucu, bool kapat)
 {
-    ilk->download(QUrl(ilk_sunucu.adres()), ilk_ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    QVERIFY(sunucudan_baslat(ilk, ilk_sunucu, ilk_ad));
     if (kapat) {
         yardim::js(ilk, QStringLiteral("window.__vmcamKaydet = function () {}; __vmcamTest.ad('Ilk')"));
         QTRY_VERIFY_WITH_TIMEOUT(ilk->kirli(), 30000);
@@ -114,8 +121,7 @@ void KaydetTesti::ust_uste_baslat(Sayfa* ilk, const QString& ilk_ad, IndirmeSunu
         d.w->sekme_kapat(d.g(d.w->sayfalar().indexOf(ilk)));
         QVERIFY(ilk->kapat_bekliyor);
     }
-    ikinci->download(QUrl(ikinci_sunucu.adres()), ikinci_ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1]->receivedBytes() > 0, 30000);
+    QVERIFY(sunucudan_baslat(ikinci, ikinci_sunucu, ikinci_ad));
 }
 
 void KaydetTesti::initTestCase()
@@ -716,10 +722,8 @@ void KaydetTesti::kapanisBaskaSayfaninKaydi()
     QVERIFY(a->kapat_bekliyor);
     QTRY_COMPARE(yardim::cagrilar(a, QStringLiteral("Kaydet")).size(), 1);
 
-    a->download(QUrl(a_sunucu.adres()), a_ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
-    b->download(QUrl(b_sunucu.adres()), b_ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1]->receivedBytes() > 0, 30000);
+    QVERIFY(sunucudan_baslat(a, a_sunucu, a_ad));
+    QVERIFY(sunucudan_baslat(b, b_sunucu, b_ad));
     b_sunucu.tamamla();
     QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(b), QStringList{KAYDEDILDI + hedef}, 30000);
     a_sunucu.tamamla();
@@ -899,8 +903,7 @@ void KaydetTesti::kapanisCevaptanSonrakiKaydi()
     IndirmeSunucusu bire(bir_govde, ad, 1000);
     IndirmeSunucusu ikiye(iki_govde, ad, 1000);
 
-    s->download(QUrl(bire.adres()), ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    QVERIFY(sunucudan_baslat(s, bire, ad));
     // Save As to another file meanwhile, which becomes the project's file.
     d.yanit->ekle(Yanitlayici::dosya(iki));
     yardim::js(s, QStringLiteral("__vmcamTest.kaydet(true)"));
@@ -919,8 +922,7 @@ void KaydetTesti::kapanisCevaptanSonrakiKaydi()
         d.w->sekme_kapat(d.g(1));
     QVERIFY(s && s->kapat_bekliyor);
     QTRY_COMPARE(yardim::cagrilar(s, QStringLiteral("Kaydet")).size(), 1);
-    s->download(QUrl(ikiye.adres()), ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 3 && istekler[2]->receivedBytes() > 0, 30000);
+    QVERIFY(sunucudan_baslat(s, ikiye, ad));
 
     // The earlier save completes and tells the page, but the close waits on.
     bire.tamamla();
@@ -981,15 +983,13 @@ void KaydetTesti::sonrakiKayitOlmazsa()
     IndirmeSunucusu eski(eski_govde, ad, 1000);
     IndirmeSunucusu yeni(dolu ? QByteArray(4 << 20, 'b') : buyuk_proje('b'), ad, 1000);
 
-    s->download(QUrl(eski.adres()), ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    QVERIFY(sunucudan_baslat(s, eski, ad));
     if (bekler) {
         d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
         d.w->sekme_kapat(d.g(1));
         QVERIFY(s && s->kapat_bekliyor);
     }
-    s->download(QUrl(yeni.adres()), ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1]->receivedBytes() > 0, 30000);
+    QVERIFY(sunucudan_baslat(s, yeni, ad));
     // The later save fails.
     if (dolu)
         yeni.tamamla();
@@ -1031,8 +1031,7 @@ void KaydetTesti::kapananSekmeninEskimisKaydi()
     const QString a_ad = QStringLiteral("Ortak~PKaaa1_0.json");
     IndirmeSunucusu a_sunucu(buyuk_proje('a'), a_ad, 1000);
 
-    a->download(QUrl(a_sunucu.adres()), a_ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    QVERIFY(sunucudan_baslat(a, a_sunucu, a_ad));
     d.w->sekme_kapat(d.g(1));
     QTRY_VERIFY(a.isNull());
     QCOMPARE(d.w->sekmeler->count(), 2);
@@ -1086,8 +1085,7 @@ void KaydetTesti::yenidenDenenenIndirme()
     const QByteArray govde = buyuk_proje('t');
     IndirmeSunucusu sunucu(govde, ad, 1000);
 
-    s->download(QUrl(sunucu.adres()), ad);
-    QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 1 && istekler[0]->receivedBytes() > 0, 30000);
+    QVERIFY(sunucudan_baslat(s, sunucu, ad));
     if (kapat) {
         d.w->sekme_kapat(d.g(1));
         QTRY_VERIFY(s.isNull());
