@@ -1,6 +1,7 @@
 // The main window: frameless, with one web view per tab on one persistent profile.
 #pragma once
 
+#include "pencere/kapanis_akisi.h"
 #include "pencere/kayit.h"
 
 #include <QHash>
@@ -53,7 +54,7 @@ QString sayfa_basligi(const QString& bildirilen, const QUrl& adres);
 // are skipped.
 Qt::Edges boyut_kenarlari(QStringView harfler);
 
-class AnaPencere : public QMainWindow {
+class AnaPencere : public QMainWindow, public KapanisAkisi {
     Q_OBJECT
 public:
     AnaPencere();
@@ -64,7 +65,6 @@ public:
     QTabWidget* sekmeler = nullptr;
     QHash<QString, QString> _proje_yolu;
     QHash<QString, QString> _aktar;
-    bool _kapanis = false;
 
     // Kept here by the update check.
     QPointer<guncelleme_qt::Denetleyici> _guncelleme_denetleyici;
@@ -114,7 +114,6 @@ public:
     };
     // Attaches the handler that ends a download, project save or not.
     void _indirme_izle(QWebEngineDownloadRequest* d);
-    KayitDefteri _kayitlar;
     QHash<quint32, Indirme> _indirmeler;
 
     // Save before close.
@@ -125,6 +124,27 @@ public:
 protected:
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+
+    // The save-before-close flow on this window's tabs, pages and dialogs.
+    int sekme_sayisi() const override;
+    quint64 sekmedeki(int i) const override;
+    KapanisBayraklari* bayraklar(quint64 sayfa) override;
+    const KapanisBayraklari* bayraklar(quint64 sayfa) const override;
+    bool isaretli(quint64 sayfa) const override;
+    void one_getir(quint64 sayfa) override;
+    Cevap sor(quint64 sayfa) override;
+    void sekmeyi_sil(quint64 sayfa) override;
+    void kaydet_iste(quint64 sayfa) override;
+    void kaydedildi_de(quint64 sayfa) override;
+    void sonucu_bildir(quint64 sayfa, KayitDefteri::Sonuc sonuc, const QString& yol, const QString& gecici) override;
+    void sonra_kapat() override;
+    bool yerine_koy(const QString& gecici, const QString& hedef) override;
+    void sil(const QString& yol) override;
+
+private:
+    // The page with this number that a tab shows, or none.
+    Sayfa* _sayfa_bul(quint64 kimlik) const;
+    QWebEngineView* _gorunum_bul(quint64 kimlik) const;
 };
 
 } // namespace pencere

@@ -20,9 +20,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTimer>
 #include <QWebEngineDownloadRequest>
-#include <QWebEngineView>
 
 #include <memory>
 #include <optional>
@@ -72,11 +70,12 @@ void AnaPencere::_indir(QWebEngineDownloadRequest* d)
 
     // The save dialog runs its own event loop, in which the tab may be closed.
     QPointer<Sayfa> sayfa = qobject_cast<Sayfa*>(d->page());
+    const quint64 kimlik = sayfa ? sayfa->kimlik : 0;
     const IndirmeAdi n = indirme_adi(d->suggestedFileName());
     if (n.id && sayfa)
         sayfa->pid = *n.id;
     // Saves count in the order the page asked for them, not in the order their dialogs close.
-    const quint64 no = n.id ? _kayitlar.yeni(sayfa ? sayfa->kimlik : 0) : 0;
+    const quint64 no = n.id ? _kayitlar.yeni(kimlik) : 0;
 
     std::optional<QString> eski;
     if (n.id) {
@@ -97,7 +96,9 @@ void AnaPencere::_indir(QWebEngineDownloadRequest* d)
         if (yol.isEmpty()) {
             d->cancel();
             d->deleteLater();
-            if (!n.id || _kayitlar.bitti(no, KayitDefteri::Sonuc::olmadi, !sayfa.isNull()).kapanis)
+            if (n.id)
+                diyalog_kapandi(no, kimlik);
+            else
                 _kayit_olmadi(sayfa);
             return;
         }
@@ -164,73 +165,50 @@ void AnaPencere::_indirme_izle(QWebEngineDownloadRequest* d)
     connect(d, &QWebEngineDownloadRequest::stateChanged, sekmeler, bak);
 }
 
-void AnaPencere::_kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, Sayfa* sayfa_)
+void AnaPencere::_kayit_bitti(QWebEngineDownloadRequest* d, const QString& yol, Sayfa* sayfa)
 {
-    using Sonuc = KayitDefteri::Sonuc;
-    QPointer<Sayfa> sayfa = sayfa_;
-    const QString gecici = yazilan_dosya(d);
     const Indirme indirme = _indirmeler.value(d->id());
-    // 0 for a request the register never numbered.
-    const quint64 no = indirme.no;
-
-    Sonuc sonuc = Sonuc::yazildi;
-    if (d->state() != QWebEngineDownloadRequest::DownloadCompleted) {
+    const bool tamamlandi = d->state() == QWebEngineDownloadRequest::DownloadCompleted;
+    if (!tamamlandi)
         kismi_dosyayi_sil(d, indirme);
-        sonuc = Sonuc::olmadi;
-    } else if (_kayitlar.durum(no) == KayitDefteri::Durum::eskimis) {
-        // What a later save has written stays: this save's project has not reached the file.
-        QFile::remove(gecici);
-        sonuc = Sonuc::eskidi;
-    } else if (!platform::yerine_koy(gecici.toUtf8().toStdString(), yol.toUtf8().toStdString())) {
-        // Only bytes that are on the disk may be called saved: a failed flush counts as a
-        // refused replace, and the earlier file stays whole until the rename.
-        sonuc = Sonuc::reddedildi;
-    }
-    const KayitDefteri::Karar karar = _kayitlar.bitti(no, sonuc, !sayfa.isNull());
+    // 0 for a request the register never numbered.
+    kayit_bitti(indirme.no, sayfa ? sayfa->kimlik : 0, tamamlandi, yol, yazilan_dosya(d));
+}
 
-    if (karar.kime == KayitDefteri::Kime::kimse) {
-        // Nobody is told where this project waits, and a later save of the page speaks for it.
-        if (sonuc == Sonuc::reddedildi)
-            QFile::remove(gecici);
-        return;
-    }
+void AnaPencere::sonucu_bildir(quint64 sayfa, KayitDefteri::Sonuc sonuc, const QString& yol, const QString& gecici)
+{
     // A page that is not told itself hears nothing: the window tells the current tab.
-    Sayfa* dinleyen = karar.kime == KayitDefteri::Kime::sayfasi ? sayfa.data() : nullptr;
+    Sayfa* dinleyen = _sayfa_bul(sayfa);
     switch (sonuc) {
-    case Sonuc::olmadi:
-    case Sonuc::eskidi:
+    case KayitDefteri::Sonuc::olmadi:
+    case KayitDefteri::Sonuc::eskidi:
         _bildir(dinleyen, yaz(QStringLiteral("Kaydedilemedi: "), QStringLiteral("Could not save: ")) + yol);
         break;
-    case Sonuc::reddedildi:
+    case KayitDefteri::Sonuc::reddedildi:
         QMessageBox::warning(this, QString::fromLatin1(surum::AD), kayit_uyarisi(yol, gecici, yaz));
         break;
-    case Sonuc::yazildi:
+    case KayitDefteri::Sonuc::yazildi:
         _bildir(dinleyen, yaz(QStringLiteral("Kaydedildi: "), QStringLiteral("Saved: ")) + yol);
-        if (dinleyen)
-            dinleyen->runJavaScript(cagri::kaydedildi());
         break;
     }
+}
 
-    // The warning box runs its own event loop, in which the tab may have gone.
-    if (!karar.kapanis || !sayfa || !sayfa->kapat_bekliyor)
-        return;
-    if (sonuc != Sonuc::yazildi) {
-        _kayit_olmadi(sayfa);
-        return;
-    }
-    sayfa->kapat_bekliyor = false;
-    sayfa->kaydedildi_kapat = true;
-    if (_kapanis) {
-        QTimer::singleShot(0, this, [this] { baslat::koru("AnaPencere::close", [&] { close(); }); });
-        return;
-    }
-    for (int i = 0; i < sekmeler->count(); ++i) {
-        auto* gorunum = qobject_cast<QWebEngineView*>(sekmeler->widget(i));
-        if (gorunum && gorunum->page() == sayfa) {
-            _sekmeyi_sil(gorunum);
-            return;
-        }
-    }
+void AnaPencere::kaydedildi_de(quint64 sayfa)
+{
+    if (Sayfa* s = _sayfa_bul(sayfa))
+        s->runJavaScript(cagri::kaydedildi());
+}
+
+bool AnaPencere::yerine_koy(const QString& gecici, const QString& hedef)
+{
+    // Only bytes that are on the disk may be called saved: a failed flush counts as a
+    // refused replace, and the earlier file stays whole until the rename.
+    return platform::yerine_koy(gecici.toUtf8().toStdString(), hedef.toUtf8().toStdString());
+}
+
+void AnaPencere::sil(const QString& yol)
+{
+    QFile::remove(yol);
 }
 
 } // namespace pencere

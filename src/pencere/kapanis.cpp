@@ -10,38 +10,14 @@
 
 #include <QCloseEvent>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWebEngineView>
 
 namespace pencere {
 
 using arayuz::dil::yaz;
-
-namespace {
-
-// A program close that is called off leaves every page as it was before the close began:
-// a page saved on the way out has to count its later edits as unsaved again.
-void kapanisi_birak(AnaPencere& pencere)
-{
-    pencere._kapanis = false;
-    for (Sayfa* s : pencere.sayfalar()) {
-        s->atla = false;
-        s->kaydedildi_kapat = false;
-    }
-}
-
-// The page is asked to save for a close that waits for that save: a save it asked for
-// before, still running, is not the one.
-void kaydettir(AnaPencere& pencere, Sayfa* sayfa)
-{
-    sayfa->kapat_bekliyor = true;
-    pencere._kayitlar.cevaplandi(sayfa->kimlik);
-    sayfa->runJavaScript(cagri::kaydet());
-}
-
-} // namespace
 
 QString AnaPencere::_sor(Sayfa* sayfa)
 {
@@ -60,68 +36,116 @@ QString AnaPencere::_sor(Sayfa* sayfa)
     return QStringLiteral("vazgec");
 }
 
-void AnaPencere::sekme_kapat(QWebEngineView* gorunum_)
+void AnaPencere::sekme_kapat(QWebEngineView* gorunum)
 {
-    if (!gorunum_)
+    if (!gorunum)
         return;
-    QPointer<QWebEngineView> gorunum = gorunum_;
-    QPointer<Sayfa> sayfa = qobject_cast<Sayfa*>(gorunum->page());
-    if (!sayfa || !sayfa->kirli()) {
-        _sekmeyi_sil(gorunum);
-        return;
-    }
-    sekmeler->setCurrentWidget(gorunum);
-    const QString cevap = _sor(sayfa);
-    // The question runs its own event loop, in which the tab may already have gone.
-    if (!gorunum || !sayfa || gorunum->page() != sayfa)
-        return;
-    if (cevap == u"kaydet")
-        kaydettir(*this, sayfa);
-    else if (cevap == u"atla")
+    if (auto* sayfa = qobject_cast<Sayfa*>(gorunum->page()))
+        sekmeyi_kapat(sayfa->kimlik);
+    else
         _sekmeyi_sil(gorunum);
 }
 
 void AnaPencere::_kayit_olmadi(Sayfa* sayfa)
 {
-    if (!sayfa || !sayfa->kapat_bekliyor)
-        return;
-    sayfa->kapat_bekliyor = false;
-    if (_kapanis)
-        kapanisi_birak(*this);
+    if (sayfa)
+        kapanisi_durdur(sayfa->kimlik);
 }
 
 void AnaPencere::closeEvent(QCloseEvent* e)
 {
-    // The window closes only when the scan below lets it: a failure half way must leave
-    // it open rather than drop the tabs that were not asked about.
+    // The window closes only when the scan lets it: a failure half way must leave it open
+    // rather than drop the tabs that were not asked about.
     e->ignore();
     baslat::koru("AnaPencere::closeEvent", [&] {
-        const int n = sekmeler->count();
-        for (int i = 0; i < n; ++i) {
-            auto* gorunum = qobject_cast<QWebEngineView*>(sekmeler->widget(i));
-            QPointer<Sayfa> sayfa = gorunum ? qobject_cast<Sayfa*>(gorunum->page()) : nullptr;
-            if (!sayfa || sayfa->atla || !sayfa->kirli())
-                continue;
-            sekmeler->setCurrentIndex(i);
-            const QString cevap = _sor(sayfa);
-            if (cevap == u"atla") {
-                if (sayfa)
-                    sayfa->atla = true;
-                continue;
-            }
-            if (cevap == u"vazgec") {
-                kapanisi_birak(*this);
-                return;
-            }
-            // A page that went while the question was open has nothing left to save.
-            if (!sayfa)
-                return;
-            _kapanis = true;
-            kaydettir(*this, sayfa);
-            return;
-        }
-        QMainWindow::closeEvent(e);
+        if (kapanabilir())
+            QMainWindow::closeEvent(e);
     });
+}
+
+Sayfa* AnaPencere::_sayfa_bul(quint64 kimlik) const
+{
+    for (Sayfa* s : sayfalar()) {
+        if (s->kimlik == kimlik)
+            return s;
+    }
+    return nullptr;
+}
+
+QWebEngineView* AnaPencere::_gorunum_bul(quint64 kimlik) const
+{
+    // The first tab that shows the page, by the page object itself.
+    for (int i = 0; i < sekmeler->count(); ++i) {
+        auto* gorunum = qobject_cast<QWebEngineView*>(sekmeler->widget(i));
+        auto* s = gorunum ? qobject_cast<Sayfa*>(gorunum->page()) : nullptr;
+        if (s && s->kimlik == kimlik)
+            return gorunum;
+    }
+    return nullptr;
+}
+
+int AnaPencere::sekme_sayisi() const
+{
+    return sekmeler->count();
+}
+
+quint64 AnaPencere::sekmedeki(int i) const
+{
+    auto* gorunum = qobject_cast<QWebEngineView*>(sekmeler->widget(i));
+    auto* s = gorunum ? qobject_cast<Sayfa*>(gorunum->page()) : nullptr;
+    return s ? s->kimlik : 0;
+}
+
+KapanisBayraklari* AnaPencere::bayraklar(quint64 sayfa)
+{
+    return _sayfa_bul(sayfa);
+}
+
+const KapanisBayraklari* AnaPencere::bayraklar(quint64 sayfa) const
+{
+    return _sayfa_bul(sayfa);
+}
+
+bool AnaPencere::isaretli(quint64 sayfa) const
+{
+    const Sayfa* s = _sayfa_bul(sayfa);
+    return s && s->isaretli();
+}
+
+void AnaPencere::one_getir(quint64 sayfa)
+{
+    if (QWebEngineView* gorunum = _gorunum_bul(sayfa))
+        sekmeler->setCurrentWidget(gorunum);
+}
+
+KapanisAkisi::Cevap AnaPencere::sor(quint64 sayfa)
+{
+    Sayfa* s = _sayfa_bul(sayfa);
+    if (!s)
+        return Cevap::vazgec;
+    const QString cevap = _sor(s);
+    if (cevap == u"kaydet")
+        return Cevap::kaydet;
+    if (cevap == u"atla")
+        return Cevap::atla;
+    return Cevap::vazgec;
+}
+
+void AnaPencere::sekmeyi_sil(quint64 sayfa)
+{
+    if (QWebEngineView* gorunum = _gorunum_bul(sayfa))
+        _sekmeyi_sil(gorunum);
+}
+
+void AnaPencere::kaydet_iste(quint64 sayfa)
+{
+    if (Sayfa* s = _sayfa_bul(sayfa))
+        s->runJavaScript(cagri::kaydet());
+}
+
+void AnaPencere::sonra_kapat()
+{
+    QTimer::singleShot(0, this, [this] { baslat::koru("AnaPencere::close", [&] { close(); }); });
 }
 
 } // namespace pencere

@@ -280,6 +280,11 @@ quint64 KayitDefteri::yeni(quint64 sayfa)
     Kayit kayit;
     kayit.sayfa = sayfa;
     suren.insert(++sayac, kayit);
+    if (sayfa != 0) {
+        SayfaIzi& iz = sayfalar[sayfa];
+        iz.son = sayac;
+        iz.degisti = false;
+    }
     return sayac;
 }
 
@@ -330,9 +335,14 @@ KayitDefteri::Durum KayitDefteri::durum(quint64 no) const
     return Durum::son;
 }
 
+void KayitDefteri::duzenlendi(quint64 sayfa)
+{
+    sayfalar[sayfa].degisti = true;
+}
+
 void KayitDefteri::cevaplandi(quint64 sayfa)
 {
-    cevap.insert(sayfa, sayac);
+    sayfalar[sayfa].cevap = sayac;
 }
 
 KayitDefteri::Karar KayitDefteri::bitti(quint64 no, Sonuc sonuc, bool sayfa_var)
@@ -351,8 +361,9 @@ KayitDefteri::Karar KayitDefteri::bitti(quint64 no, Sonuc sonuc, bool sayfa_var)
     // did reach the disk or that left the project in its temporary file.
     if (!sayfa_var)
         return {sonuc == Sonuc::eskidi ? Kime::kimse : Kime::pencere};
-    const auto esik = cevap.constFind(k.sayfa);
-    return {Kime::sayfasi, esik != cevap.cend() && no > *esik};
+    const SayfaIzi iz = sayfalar.value(k.sayfa);
+    const bool son = iz.son == no;
+    return {Kime::sayfasi, son && !iz.degisti, son && iz.cevap && no > *iz.cevap};
 }
 
 QString kayit_uyarisi(const QString& yol, const QString& gecici, const arayuz::dil::Yaz& yaz)

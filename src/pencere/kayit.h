@@ -105,12 +105,15 @@ QString gecici_ad(const QString& yol, int n = 1);
 // The project saves, numbered in the order they were asked for, and the one decision of
 // what a save's end does. What stays on the disk is the save of a target asked for last
 // that has written: an earlier save that ends later must not replace it. Of the saves one
-// page asks for to one target, only the last one asked for so far tells the page how it
-// ended; the earlier ones keep quiet, whatever became of them. A close answered with Save
-// waits for a save the page asks for after that answer: only such a save ends the wait, by
-// letting the close go on when it has written and by calling it off when it has not. No
-// two saves in flight write the same temporary file, and none writes over a file, or the
-// engine's partial file of one, that was there before.
+// page asks for to one target, only the last one asked for so far shows how it ended; the
+// earlier ones keep quiet, whatever became of them. Only the last save a page has asked
+// for at all, whatever its target and whatever became of its dialog, may tell the page
+// that its project is saved, and then only when the page has shown no new change since it
+// asked: the page cannot tell which save the call is about, and takes it for its latest
+// state. A close answered with Save waits for a save the page asks for after that answer,
+// and only the page's last save decides it. No two saves in flight write the same
+// temporary file, and none writes over a file, or the engine's partial file of one, that
+// was there before.
 class KayitDefteri {
 public:
     enum class Durum {
@@ -128,13 +131,16 @@ public:
     // Who is told how a save ended.
     enum class Kime {
         kimse,
-        sayfasi,  // its page: the toast, and for a written save the page call
+        sayfasi,  // its page
         pencere,  // the window, for a save without a page or whose page has gone
     };
     struct Karar {
         Kime kime = Kime::kimse;
-        // The save ends a close of its page that waits for it: the close goes on when the
-        // save has written, and is called off otherwise.
+        // The save carries the page's latest state: when it has written, the page is told
+        // that its project is saved.
+        bool guncel = false;
+        // The save decides a close of its page that waits for it: the close goes on when
+        // the save has written the page's latest state, and is called off otherwise.
         bool kapanis = false;
     };
 
@@ -146,6 +152,8 @@ public:
     // neither names a file in the folder yet nor has the engine's partial file of it there.
     QString basla(quint64 no, const QString& hedef);
     Durum durum(quint64 no) const;
+    // The page `sayfa` has shown a new change: no save it has asked for so far holds it.
+    void duzenlendi(quint64 sayfa);
     // A close of the page `sayfa` has been answered with Save: it waits for a save asked
     // for from now on.
     void cevaplandi(quint64 sayfa);
@@ -164,14 +172,19 @@ private:
         QString hedef;   // the target's path as a key
         QString gecici;  // the temporary file's path as a key
     };
+    // What a page has asked for, kept for the run.
+    struct SayfaIzi {
+        quint64 son = 0;       // its last save
+        bool degisti = false;  // it has shown a change since it asked for that save
+        std::optional<quint64> cevap;  // the last save asked for when its close was answered
+    };
     QMap<quint64, Kayit> suren;
     // Per target, the number of the last save that replaced it. Kept for the run: a save
     // asked for earlier may choose its target only after a later one has written there.
     QHash<QString, quint64> yazilan;
     // Per target and page, the number of the last save asked for, kept for the run.
     QHash<std::pair<QString, quint64>, quint64> sayfanin_son;
-    // Per page, the number of the last save asked for when its close was answered.
-    QHash<quint64, quint64> cevap;
+    QHash<quint64, SayfaIzi> sayfalar;
     quint64 sayac = 0;
 };
 

@@ -31,9 +31,14 @@ Sayfa::Sayfa(QWebEngineProfile* profil, AnaPencere* pencere_)
 {
 }
 
+bool Sayfa::isaretli() const
+{
+    return sayfa_basligi(title(), url()).startsWith(KIRLI_ISARET);
+}
+
 bool Sayfa::kirli() const
 {
-    return sayfa_basligi(title(), url()).startsWith(KIRLI_ISARET) && !kaydedildi_kapat;
+    return isaretli() && !kaydedildi_kapat;
 }
 
 bool Sayfa::event(QEvent* e)

@@ -1,6 +1,8 @@
 // The web page of one tab.
 #pragma once
 
+#include "pencere/kapanis_akisi.h"
+
 #include <QStringList>
 #include <QWebEnginePage>
 
@@ -10,7 +12,7 @@ namespace pencere {
 
 class AnaPencere;
 
-class Sayfa : public QWebEnginePage {
+class Sayfa : public QWebEnginePage, public KapanisBayraklari {
     Q_OBJECT
 public:
     Sayfa(QWebEngineProfile* profil, AnaPencere* pencere);
@@ -22,10 +24,9 @@ public:
     std::optional<QString> pid;
     std::optional<QString> son_acilan;
     std::optional<QString> son_secilen;
-    bool kapat_bekliyor = false;
-    bool kaydedildi_kapat = false;
-    bool atla = false;
 
+    // The title shows the unsaved mark.
+    bool isaretli() const;
     bool kirli() const;
 
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel seviye, const QString& mesaj, int satir,

@@ -81,6 +81,8 @@ void AnaPencere::_baslik_degisti(QWebEngineView* gorunum, const QString& bildiri
     if (i < 0)
         return;
     const QString t = sayfa_basligi(bildirilen, gorunum->page()->url());
+    if (auto* s = qobject_cast<Sayfa*>(gorunum->page()))
+        baslik_goruldu(s->kimlik, t.startsWith(KIRLI_ISARET));
     // Every load starts without a title: a new tab keeps its placeholder until its page
     // names it. Only a reported title gives a tab its tooltip.
     if (t.isEmpty() && sekmeler->tabToolTip(i).isEmpty())

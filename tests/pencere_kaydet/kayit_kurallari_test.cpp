@@ -194,46 +194,48 @@ void KayitKurallari::kayitDefteri_data()
 {
     // Steps, each "operation arguments = expected": `yeni [PAGE] = NO` (a save asked for,
     // by a page given as a number, none by default), `basla NO TARGET = TEMPORARY NAME`,
-    // `durum NO = son|ara|eskimis`, `cevap PAGE` (a close of the page answered with Save),
-    // `bitti NO OUTCOME [gitti] = kimse|sayfasi|pencere 0|1` (the save's end, its page gone
-    // with `gitti`: who is told, and whether it ends the page's waiting close), `bos = 0|1`.
+    // `durum NO = son|ara|eskimis`, `duzen PAGE` (the page shows a change), `cevap PAGE`
+    // (a close of the page answered with Save), `bitti NO OUTCOME [gitti] =
+    // kimse|sayfasi|pencere [guncel] [kapanis]` (the save's end, its page gone with `gitti`:
+    // who is told, whether it carries the page's latest state, and whether it decides the
+    // page's waiting close), `bos = 0|1`.
     QTest::addColumn<QStringList>("adimlar");
 
     QTest::newRow("one save") << QStringList{"yeni = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "durum 1 = son",
-                                             "bitti 1 yazildi = pencere 0", "bos = 1", "yeni = 2",
+                                             "bitti 1 yazildi = pencere", "bos = 1", "yeni = 2",
                                              "basla 2 /a/P.json = P.json.kayit.tmp"};
     QTest::newRow("later ends first")
         << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
                        "basla 2 /a/P.json = P.json.2.kayit.tmp", "durum 1 = ara", "durum 2 = son",
-                       "bitti 2 yazildi = pencere 0", "durum 1 = eskimis", "bos = 0", "bitti 1 eskidi = pencere 0",
+                       "bitti 2 yazildi = pencere", "durum 1 = eskimis", "bos = 0", "bitti 1 eskidi = pencere",
                        "bos = 1"};
     QTest::newRow("earlier ends first")
         << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
-                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "durum 1 = ara", "bitti 1 yazildi = pencere 0",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "durum 1 = ara", "bitti 1 yazildi = pencere",
                        "durum 2 = son"};
     QTest::newRow("later fails") << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
-                                                "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 olmadi = pencere 0",
+                                                "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 olmadi = pencere",
                                                 "durum 1 = son"};
     QTest::newRow("earlier overtaken, a third running")
         << QStringList{"yeni = 1", "yeni = 2", "yeni = 3", "basla 1 /a/P.json = P.json.kayit.tmp",
                        "basla 2 /a/P.json = P.json.2.kayit.tmp", "basla 3 /a/P.json = P.json.3.kayit.tmp",
-                       "bitti 2 yazildi = pencere 0", "durum 1 = eskimis", "durum 3 = son"};
+                       "bitti 2 yazildi = pencere", "durum 1 = eskimis", "durum 3 = son"};
     QTest::newRow("asked after a later one wrote")
         << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
-                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 yazildi = pencere 0", "yeni = 3",
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 yazildi = pencere", "yeni = 3",
                        "basla 3 /a/P.json = P.json.2.kayit.tmp", "durum 3 = son", "durum 1 = eskimis"};
     QTest::newRow("target chosen after a later save wrote")
-        << QStringList{"yeni = 1", "yeni = 2", "basla 2 /a/P.json = P.json.kayit.tmp", "bitti 2 yazildi = pencere 0",
+        << QStringList{"yeni = 1", "yeni = 2", "basla 2 /a/P.json = P.json.kayit.tmp", "bitti 2 yazildi = pencere",
                        "bos = 0", "basla 1 /a/P.json = P.json.kayit.tmp", "durum 1 = eskimis"};
     QTest::newRow("first free name")
         << QStringList{"yeni = 1", "yeni = 2", "yeni = 3", "basla 1 /a/P.json = P.json.kayit.tmp",
                        "basla 2 /a/P.json = P.json.2.kayit.tmp", "basla 3 /a/P.json = P.json.3.kayit.tmp",
-                       "bitti 1 olmadi = pencere 0", "yeni = 4", "basla 4 /a/P.json = P.json.kayit.tmp"};
+                       "bitti 1 olmadi = pencere", "yeni = 4", "basla 4 /a/P.json = P.json.kayit.tmp"};
     QTest::newRow("other targets") << QStringList{"yeni = 1", "yeni = 2", "yeni = 3",
                                                   "basla 1 /a/P.json = P.json.kayit.tmp",
                                                   "basla 2 /b/P.json = P.json.kayit.tmp",
                                                   "basla 3 /a/Q.json = Q.json.kayit.tmp", "durum 1 = son",
-                                                  "bitti 2 yazildi = pencere 0", "durum 1 = son"};
+                                                  "bitti 2 yazildi = pencere", "durum 1 = son"};
     QTest::newRow("another target's temporary name")
         << QStringList{"yeni = 1", "yeni = 2", "yeni = 3", "basla 1 /a/P.json = P.json.kayit.tmp",
                        "basla 2 /a/P.json = P.json.2.kayit.tmp", "basla 3 /a/P.json.2 = P.json.2.2.kayit.tmp",
@@ -248,64 +250,88 @@ void KayitKurallari::kayitDefteri_data()
     QTest::newRow("letter case") << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
                                                 "basla 2 /a/p.json = p.json.kayit.tmp", "durum 1 = son"};
 #endif
-    QTest::newRow("unknown save") << QStringList{"durum 9 = son", "bitti 9 yazildi = pencere 0", "bos = 1"};
-    // Of one page's saves to one target, only the last one asked for speaks.
+    QTest::newRow("unknown save") << QStringList{"durum 9 = son", "bitti 9 yazildi = pencere", "bos = 1"};
+    // Of one page's saves to one target, only the last one asked for shows how it ended,
+    // and only the last one it asked for at all carries its latest state.
     QTest::newRow("same page, later running")
         << QStringList{"yeni 7 = 1", "yeni 7 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
-                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "durum 1 = ara", "bitti 1 yazildi = kimse 0",
-                       "bitti 2 yazildi = sayfasi 0"};
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "durum 1 = ara", "bitti 1 yazildi = kimse",
+                       "bitti 2 yazildi = sayfasi guncel"};
     QTest::newRow("same page, later wrote")
         << QStringList{"yeni 7 = 1", "yeni 7 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
-                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 yazildi = sayfasi 0", "durum 1 = eskimis",
-                       "bitti 1 eskidi = kimse 0"};
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 yazildi = sayfasi guncel",
+                       "durum 1 = eskimis", "bitti 1 eskidi = kimse"};
     QTest::newRow("same page, later failed")
         << QStringList{"yeni 7 = 1", "yeni 7 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
-                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 olmadi = sayfasi 0", "durum 1 = son",
-                       "bitti 1 yazildi = kimse 0"};
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 olmadi = sayfasi guncel", "durum 1 = son",
+                       "bitti 1 yazildi = kimse"};
     QTest::newRow("same page, target chosen late")
         << QStringList{"yeni 7 = 1", "yeni 7 = 2", "basla 2 /a/P.json = P.json.kayit.tmp",
-                       "basla 1 /a/P.json = P.json.2.kayit.tmp", "bitti 1 yazildi = kimse 0",
-                       "bitti 2 yazildi = sayfasi 0"};
+                       "basla 1 /a/P.json = P.json.2.kayit.tmp", "bitti 1 yazildi = kimse",
+                       "bitti 2 yazildi = sayfasi guncel"};
     QTest::newRow("another page, later running")
         << QStringList{"yeni 7 = 1", "yeni 8 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
-                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 1 yazildi = sayfasi 0", "durum 2 = son"};
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 1 yazildi = sayfasi guncel", "durum 2 = son"};
     QTest::newRow("another page, later wrote")
         << QStringList{"yeni 7 = 1", "yeni 8 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
-                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 yazildi = sayfasi 0", "durum 1 = eskimis",
-                       "bitti 1 eskidi = sayfasi 0"};
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 2 yazildi = sayfasi guncel",
+                       "durum 1 = eskimis", "bitti 1 eskidi = sayfasi guncel"};
     QTest::newRow("same page, another target")
         << QStringList{"yeni 7 = 1", "yeni 7 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
-                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "bitti 2 yazildi = sayfasi 0",
-                       "bitti 1 yazildi = sayfasi 0"};
+                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "bitti 2 yazildi = sayfasi guncel",
+                       "bitti 1 yazildi = sayfasi"};
+    QTest::newRow("same page, another target failed")
+        << QStringList{"yeni 7 = 1", "yeni 7 = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "bitti 2 olmadi = sayfasi guncel",
+                       "bitti 1 yazildi = sayfasi"};
+    QTest::newRow("same page, later dialog still open")
+        << QStringList{"yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "yeni 7 = 2", "bitti 1 yazildi = sayfasi",
+                       "bitti 2 olmadi = sayfasi guncel"};
     QTest::newRow("same page behind another page's")
         << QStringList{"yeni 7 = 1", "yeni 8 = 2", "yeni 7 = 3", "basla 1 /a/P.json = P.json.kayit.tmp",
                        "basla 2 /a/P.json = P.json.2.kayit.tmp", "basla 3 /a/P.json = P.json.3.kayit.tmp",
-                       "bitti 2 yazildi = sayfasi 0", "bitti 1 eskidi = kimse 0", "bitti 3 yazildi = sayfasi 0"};
+                       "bitti 2 yazildi = sayfasi guncel", "bitti 1 eskidi = kimse", "bitti 3 yazildi = sayfasi guncel"};
     QTest::newRow("no page speaks for itself")
         << QStringList{"yeni = 1", "yeni = 2", "basla 1 /a/P.json = P.json.kayit.tmp",
-                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 1 yazildi = pencere 0",
-                       "bitti 2 yazildi = pencere 0"};
+                       "basla 2 /a/P.json = P.json.2.kayit.tmp", "bitti 1 yazildi = pencere",
+                       "bitti 2 yazildi = pencere"};
     // A page that has gone: the window tells what reached the disk or what waits in a
     // temporary file, but not that another page's save overtook it.
     QTest::newRow("page gone")
         << QStringList{"yeni 7 = 1", "yeni 7 = 2", "yeni 7 = 3", "yeni 7 = 4", "basla 1 /a/P.json = P.json.kayit.tmp",
                        "basla 2 /a/Q.json = Q.json.kayit.tmp", "basla 3 /a/R.json = R.json.kayit.tmp",
-                       "basla 4 /a/S.json = S.json.kayit.tmp", "bitti 1 yazildi gitti = pencere 0",
-                       "bitti 2 olmadi gitti = pencere 0", "bitti 3 reddedildi gitti = pencere 0",
-                       "bitti 4 eskidi gitti = kimse 0"};
-    // A close waits for a save asked for after its answer.
+                       "basla 4 /a/S.json = S.json.kayit.tmp", "bitti 1 yazildi gitti = pencere",
+                       "bitti 2 olmadi gitti = pencere", "bitti 3 reddedildi gitti = pencere",
+                       "bitti 4 eskidi gitti = kimse"};
+    // A change the page shows after asking is in none of the saves asked for before it.
+    QTest::newRow("change after asking")
+        << QStringList{"yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "duzen 7", "bitti 1 yazildi = sayfasi",
+                       "yeni 7 = 2", "basla 2 /a/P.json = P.json.kayit.tmp", "bitti 2 yazildi = sayfasi guncel"};
+    QTest::newRow("another page's change")
+        << QStringList{"yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "duzen 8",
+                       "bitti 1 yazildi = sayfasi guncel"};
+    // A close waits for a save asked for after its answer, and the page's last save decides it.
     QTest::newRow("close answered between two saves")
         << QStringList{"yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "cevap 7", "yeni 7 = 2",
-                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "bitti 1 olmadi = sayfasi 0",
-                       "bitti 2 yazildi = sayfasi 1"};
+                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "bitti 1 olmadi = sayfasi",
+                       "bitti 2 yazildi = sayfasi guncel kapanis"};
     QTest::newRow("close answered again")
         << QStringList{"cevap 7", "yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "cevap 7", "yeni 7 = 2",
-                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "bitti 1 yazildi = sayfasi 0",
-                       "bitti 2 olmadi = sayfasi 1"};
+                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "bitti 1 yazildi = sayfasi",
+                       "bitti 2 olmadi = sayfasi guncel kapanis"};
+    QTest::newRow("two saves after the answer")
+        << QStringList{"cevap 7", "yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "yeni 7 = 2",
+                       "basla 2 /a/Q.json = Q.json.kayit.tmp", "bitti 1 olmadi = sayfasi",
+                       "bitti 2 yazildi = sayfasi guncel kapanis"};
+    QTest::newRow("change after the close's save")
+        << QStringList{"cevap 7", "yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "duzen 7",
+                       "bitti 1 yazildi = sayfasi kapanis"};
     QTest::newRow("another page's close")
-        << QStringList{"cevap 7", "yeni 8 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "bitti 1 yazildi = sayfasi 0"};
-    QTest::newRow("dialog cancelled") << QStringList{"yeni 7 = 1", "cevap 7", "yeni 7 = 2", "bitti 1 olmadi = sayfasi 0",
-                                                     "bitti 2 olmadi = sayfasi 1", "bos = 1"};
+        << QStringList{"cevap 7", "yeni 8 = 1", "basla 1 /a/P.json = P.json.kayit.tmp",
+                       "bitti 1 yazildi = sayfasi guncel"};
+    QTest::newRow("dialog cancelled")
+        << QStringList{"yeni 7 = 1", "cevap 7", "yeni 7 = 2", "bitti 1 olmadi = sayfasi",
+                       "bitti 2 olmadi = sayfasi guncel kapanis", "bos = 1"};
 }
 
 namespace {
@@ -346,11 +372,14 @@ static void adimlari_calistir(const QStringList& adimlar, const QString& klasor 
             sonuc = durum_adi(defter.durum(no));
         } else if (p[0] == u"cevap") {
             defter.cevaplandi(no);
+        } else if (p[0] == u"duzen") {
+            defter.duzenlendi(no);
         } else if (p[0] == u"bitti") {
             QVERIFY2(SONUCLAR.contains(p.value(2)), qPrintable(adim));
             const auto karar = defter.bitti(no, static_cast<pencere::KayitDefteri::Sonuc>(SONUCLAR.indexOf(p.value(2))),
                                             p.value(3) != u"gitti");
-            sonuc = KIMLER.value(static_cast<int>(karar.kime)) + (karar.kapanis ? u" 1"_qs : u" 0"_qs);
+            sonuc = KIMLER.value(static_cast<int>(karar.kime)) + (karar.guncel ? u" guncel"_qs : QString())
+                + (karar.kapanis ? u" kapanis"_qs : QString());
             QVERIFY(defter.hedef(no).isEmpty());
         } else if (p[0] == u"bos") {
             sonuc = defter.bos() ? QStringLiteral("1") : QStringLiteral("0");
@@ -414,210 +443,410 @@ void KayitKurallari::kayitDefteriDiskte()
 
 namespace {
 
-// One ordering of a few saves, the decisions the register makes on it, and the rules every
-// ordering must keep.
-struct Siralama {
-    enum class Son { yazar, reddedilir, kesilir };  // what the engine and the disk do with a save
-    enum class Kapanis { yok, sekme, program, gitti };  // Save answered for a tab or the program; a clean tab closed
+using pencere::KapanisAkisi;
+using pencere::KapanisBayraklari;
+using Defter = pencere::KayitDefteri;
+
+const QString HEDEFLER[] = {QStringLiteral("/m/T0.json"), QStringLiteral("/m/T1.json")};
+
+// How far an ordering goes: the user's own events (changes, saves asked for, closes) in
+// all, and of each kind; the ends of saves and the close the window puts off come on top.
+struct Sinir {
+    int olay;
+    int kayit;
+    int degisiklik;
+    int kapanis;
+};
+
+// One thing that happens: a page changes its project, a page asks for a save, a save
+// ends, a tab or the program is closed, or the close the window put off runs.
+struct Olay {
+    enum class Tur { degisir, ister, biter, sekme, program, yeniden };
+    enum class Son { yazar, reddedilir, kesilir, iptal };
+    Tur tur;
+    int sayfa = 0;  // 1 or 2
+    int hedef = 0;  // of a save asked for: T0, T1, or -1 for a dialog that will be cancelled
+    int kayit = 0;  // of a save that ends: its index
+    Son son = Son::yazar;
+};
+
+// The window as the close flow sees it, with two pages whose projects count their changes
+// as versions, two files and the user's answers given in advance. The flow and its register
+// are the program's own; the model is the pages, the tabs, the disk, and what the user
+// must be able to rely on, checked as each event runs.
+class Model : public KapanisAkisi {
+public:
+    struct Sayfa : KapanisBayraklari {
+        quint64 kimlik = 0;
+        bool isaret = false;   // the title shows the unsaved mark
+        bool cagri = false;    // told that its project is saved, not yet taken in
+        int surum = 0;         // one more for each change
+        int gosterilen = 0;    // the version of the last change that put the mark on the title
+        int kaydedilen = 0;    // the latest version that a save of it has written
+        int atlanan = 0;       // its version when the user last answered Discard about it
+        int son_kayit = -1;    // the last save it asked for
+        bool kapanacak = false;  // a tab close answered Save that the user has not cancelled
+    };
     struct Kayit {
-        int sayfa;  // 1 or 2
-        int hedef;  // 0 or 1
-        Son son;
-    };
-    struct Olay {
-        char tur;  // 's': save i asked for, 'b': save i ends, 'k': the close
-        int i;
+        int sayfa = 0;
+        int hedef = 0;
+        int surum = 0;
+        quint64 no = 0;
+        bool bitti = false;
+        bool yazdi = false;
     };
 
+    QList<Sayfa> sayfalar;
+    QList<quint64> sekmeler;
     QList<Kayit> kayitlar;
-    QList<Olay> olaylar;
-    Kapanis kapanis = Kapanis::yok;
-    int kapanan = 0;  // the close's page
+    int dosya[2] = {-1, -1};  // the save whose project each file holds
+    bool program_kapanacak = false;  // a program close answered Save that the user has not cancelled
+    bool ertelenen = false;  // the window runs its close again once the event is over
+    bool kapandi = false;
+    int degisiklik = 0;
+    int kapanis = 0;
 
-    QString anlat() const
+    bool eksik = false;  // a question came with no answer left
+    QString hata;
+
+    Model(bool kirli1, bool kirli2)
     {
-        static const char* const sonlar[] = {"writes", "refused", "dropped"};
-        static const char* const kapanislar[] = {"", "tab close", "program close", "clean tab closed"};
-        QStringList parcalar;
-        for (const Olay& o : olaylar) {
-            if (o.tur == 'k') {
-                parcalar << QStringLiteral("%1 of page %2").arg(QLatin1String(kapanislar[int(kapanis)])).arg(kapanan);
-                continue;
-            }
-            const Kayit& k = kayitlar[o.i];
-            parcalar << (o.tur == 's' ? QStringLiteral("save %1 of page %2 to T%3").arg(o.i + 1).arg(k.sayfa).arg(k.hedef)
-                                      : QStringLiteral("save %1 ends (%2)").arg(o.i + 1).arg(QLatin1String(sonlar[int(k.son)])));
+        for (int i = 1; i <= 2; ++i) {
+            yeni_sayfa();
+            if (i == 1 ? kirli1 : kirli2)
+                degistir(i);
         }
-        return parcalar.join(QStringLiteral(", "));
     }
 
-    // Runs the ordering as the window does and returns the first rule it breaks.
-    QString denetle() const
+    // What may happen next, with `kalan` more events of the user's own.
+    QList<Olay> olaylar(const Sinir& sinir, int kalan) const
     {
-        using D = pencere::KayitDefteri;
-        static const QString hedefler[] = {QStringLiteral("/a/T0.json"), QStringLiteral("/a/T1.json")};
-        D defter;
-        const int n = int(kayitlar.size());
-        QList<quint64> no(n, 0);
-        QList<int> sorulan(n, -1);  // the event at which the save was asked for
-        QList<bool> yazdi(n, false);
-        bool gitti[3] = {false, false, false};
-        bool bekliyor[3] = {false, false, false};
-        int cevap_ani = -1;  // the event at which the close was answered
-        int dosya[2] = {-1, -1};  // the save whose content each target holds
-
-        for (int an = 0; an < olaylar.size(); ++an) {
-            const Olay o = olaylar[an];
-            if (o.tur == 'k') {
-                if (kapanis == Kapanis::gitti) {
-                    gitti[kapanan] = true;
-                } else {
-                    bekliyor[kapanan] = true;
-                    cevap_ani = an;
-                    defter.cevaplandi(kapanan);
-                }
+        if (ertelenen)
+            return {{Olay::Tur::yeniden}};
+        QList<Olay> l;
+        for (int p = 1; p <= 2 && kalan > 0; ++p) {
+            if (!sekmede(p))
                 continue;
+            // A change while the title shows the mark already gives nobody a sign.
+            if (degisiklik < sinir.degisiklik && !sayfalar[p - 1].isaret)
+                l.append({Olay::Tur::degisir, p});
+            if (kayitlar.size() < sinir.kayit) {
+                for (int h : {0, 1, -1})
+                    l.append({Olay::Tur::ister, p, h});
             }
-            const Kayit& k = kayitlar[o.i];
-            if (o.tur == 's') {
-                // A page that has gone asks for nothing.
-                if (gitti[k.sayfa])
-                    continue;
-                no[o.i] = defter.yeni(k.sayfa);
-                sorulan[o.i] = an;
-                defter.basla(no[o.i], hedefler[k.hedef]);
-                continue;
-            }
-            if (sorulan[o.i] < 0)
-                continue;
-
-            // What the window makes of the save's end.
-            D::Sonuc sonuc = D::Sonuc::yazildi;
-            if (k.son == Son::kesilir)
-                sonuc = D::Sonuc::olmadi;
-            else if (defter.durum(no[o.i]) == D::Durum::eskimis)
-                sonuc = D::Sonuc::eskidi;
-            else if (k.son == Son::reddedilir)
-                sonuc = D::Sonuc::reddedildi;
-            const D::Karar karar = defter.bitti(no[o.i], sonuc, !gitti[k.sayfa]);
-
-            // The file holds the content of the last-asked save that wrote.
-            bool sonra_yazan = false;
-            for (int j = o.i + 1; j < n; ++j)
-                sonra_yazan = sonra_yazan || (yazdi[j] && kayitlar[j].hedef == k.hedef);
-            if (k.son != Son::kesilir && sonra_yazan != (sonuc == D::Sonuc::eskidi))
-                return QStringLiteral("save %1 %2").arg(o.i + 1).arg(
-                    QLatin1String(sonra_yazan ? "wrote over a later save's file" : "was kept out of a file no later save wrote"));
-            if (sonuc == D::Sonuc::yazildi) {
-                yazdi[o.i] = true;
-                dosya[k.hedef] = o.i;
-            }
-
-            // Only the last save a page has asked for to a target speaks, whatever became
-            // of it, and never to another page: a page that has gone has the window tell
-            // what reached the disk or failed, not that it was overtaken.
-            bool son_sorulan = true;
-            for (int j = o.i + 1; j < n; ++j) {
-                if (sorulan[j] >= 0 && kayitlar[j].sayfa == k.sayfa && kayitlar[j].hedef == k.hedef)
-                    son_sorulan = false;
-            }
-            D::Kime beklenen = D::Kime::kimse;
-            if (son_sorulan && !gitti[k.sayfa])
-                beklenen = D::Kime::sayfasi;
-            else if (son_sorulan && sonuc != D::Sonuc::eskidi)
-                beklenen = D::Kime::pencere;
-            if (karar.kime != beklenen)
-                return QStringLiteral("save %1 tells %2, not %3")
-                    .arg(o.i + 1)
-                    .arg(KIMLER.value(int(karar.kime)), KIMLER.value(int(beklenen)));
-
-            // A waiting close is ended, and only ended, by a save of its page asked for after
-            // its answer that speaks: it goes on when that save has written.
-            const bool kapanisin = bekliyor[k.sayfa] && sorulan[o.i] > cevap_ani && beklenen == D::Kime::sayfasi;
-            if (bekliyor[k.sayfa] && karar.kapanis != kapanisin)
-                return QStringLiteral("save %1 %2 the waiting close").arg(o.i + 1).arg(karar.kapanis ? "ends" : "leaves");
-            if (!kapanisin)
-                continue;
-            bekliyor[k.sayfa] = false;
-            if (sonuc != D::Sonuc::yazildi)
-                continue;
-            if (kapanis == Kapanis::program)
-                break;  // the program ends
-            gitti[k.sayfa] = true;
+            if (kapanis < sinir.kapanis)
+                l.append({Olay::Tur::sekme, p});
         }
-        for (int h = 0; h < 2; ++h) {
-            int son_yazan = -1;
-            for (int j = 0; j < n; ++j)
-                son_yazan = yazdi[j] && kayitlar[j].hedef == h ? j : son_yazan;
-            if (dosya[h] != son_yazan)
-                return QStringLiteral("T%1 holds save %2, not save %3").arg(h).arg(dosya[h] + 1).arg(son_yazan + 1);
+        for (int i = 0; i < kayitlar.size(); ++i) {
+            if (kayitlar[i].bitti)
+                continue;
+            if (kayitlar[i].hedef < 0) {
+                l.append({Olay::Tur::biter, 0, 0, i, Olay::Son::iptal});
+                continue;
+            }
+            for (Olay::Son son : {Olay::Son::yazar, Olay::Son::reddedilir, Olay::Son::kesilir})
+                l.append({Olay::Tur::biter, 0, 0, i, son});
+        }
+        if (kapanis < sinir.kapanis && kalan > 0)
+            l.append({Olay::Tur::program});
+        return l;
+    }
+
+    // Runs one event, its questions answered in turn by `cevaplar_`.
+    void calistir(const Olay& o, const QList<Cevap>& cevaplar_)
+    {
+        olay = o;
+        cevaplar = cevaplar_;
+        verilen = 0;
+        // The pages take in what the host told them; the close that the window put off runs
+        // before any page can.
+        if (o.tur != Olay::Tur::yeniden) {
+            for (Sayfa& s : sayfalar) {
+                if (std::exchange(s.cagri, false)) {
+                    s.isaret = false;
+                    baslik_goruldu(s.kimlik, false);
+                }
+            }
+        }
+        switch (o.tur) {
+        case Olay::Tur::degisir:
+            ++degisiklik;
+            degistir(o.sayfa);
+            break;
+        case Olay::Tur::ister: {
+            Sayfa& s = sayfa(o.sayfa);
+            Kayit k{o.sayfa, o.hedef, s.surum, _kayitlar.yeni(s.kimlik)};
+            if (k.hedef >= 0)
+                _kayitlar.basla(k.no, HEDEFLER[k.hedef]);
+            s.son_kayit = int(kayitlar.size());
+            kayitlar.append(k);
+            break;
+        }
+        case Olay::Tur::biter: {
+            Kayit& k = kayitlar[o.kayit];
+            k.bitti = true;
+            if (o.son == Olay::Son::iptal) {
+                diyalog_kapandi(k.no, quint64(k.sayfa));
+                break;
+            }
+            kayit_bitti(k.no, quint64(k.sayfa), o.son != Olay::Son::kesilir, HEDEFLER[k.hedef], QStringLiteral("/m/g"));
+            for (int h = 0; h < 2; ++h) {
+                int son_yazan = -1;
+                for (int i = 0; i < kayitlar.size(); ++i)
+                    son_yazan = kayitlar[i].yazdi && kayitlar[i].hedef == h ? i : son_yazan;
+                if (dosya[h] != son_yazan)
+                    ihlal(QStringLiteral("T%1 holds save %2, not save %3, the last asked for that wrote it")
+                              .arg(h).arg(dosya[h] + 1).arg(son_yazan + 1));
+            }
+            break;
+        }
+        case Olay::Tur::sekme:
+            ++kapanis;
+            sekmeyi_kapat(quint64(o.sayfa));
+            break;
+        case Olay::Tur::program:
+            ++kapanis;
+            if (kapanabilir())
+                bitir();
+            break;
+        case Olay::Tur::yeniden:
+            ertelenen = false;
+            if (kapanabilir()) {
+                if (!program_kapanacak)
+                    ihlal(QStringLiteral("the program closed by itself after the user cancelled its close"));
+                bitir();
+            }
+            break;
+        }
+    }
+
+    static QString anlat(const Olay& o)
+    {
+        static const char* const sonlar[] = {"written", "refused", "dropped", "its dialog cancelled"};
+        switch (o.tur) {
+        case Olay::Tur::degisir: return QStringLiteral("page %1 changes").arg(o.sayfa);
+        case Olay::Tur::ister:
+            return o.hedef < 0 ? QStringLiteral("page %1 asks for a save").arg(o.sayfa)
+                               : QStringLiteral("page %1 saves to T%2").arg(o.sayfa).arg(o.hedef);
+        case Olay::Tur::biter: return QStringLiteral("save %1 ends: %2").arg(o.kayit + 1).arg(QLatin1String(sonlar[int(o.son)]));
+        case Olay::Tur::sekme: return QStringLiteral("tab %1 closed").arg(o.sayfa);
+        case Olay::Tur::program: return QStringLiteral("program closed");
+        case Olay::Tur::yeniden: return QStringLiteral("the close runs again");
         }
         return {};
     }
+
+protected:
+    int sekme_sayisi() const override { return int(sekmeler.size()); }
+    quint64 sekmedeki(int i) const override { return sekmeler.value(i, 0); }
+    KapanisBayraklari* bayraklar(quint64 p) override { return sekmeler.contains(p) ? &sayfalar[p - 1] : nullptr; }
+    const KapanisBayraklari* bayraklar(quint64 p) const override
+    {
+        return sekmeler.contains(p) ? &sayfalar[p - 1] : nullptr;
+    }
+    bool isaretli(quint64 p) const override { return sayfalar[p - 1].isaret; }
+    void one_getir(quint64) override {}
+    Cevap sor(quint64 p) override
+    {
+        if (verilen == cevaplar.size()) {
+            eksik = true;
+            return Cevap::vazgec;
+        }
+        const Cevap c = cevaplar[verilen++];
+        Sayfa& s = sayfalar[p - 1];
+        const bool program = olay.tur != Olay::Tur::sekme;
+        switch (c) {
+        case Cevap::kaydet:
+            (program ? program_kapanacak : s.kapanacak) = true;
+            break;
+        case Cevap::atla:
+            s.atlanan = s.surum;
+            break;
+        case Cevap::vazgec:
+            s.kapanacak = false;
+            if (program) {
+                program_kapanacak = false;
+                for (Sayfa& diger : sayfalar)
+                    diger.kapanacak = false;
+            }
+            break;
+        }
+        return c;
+    }
+    void sekmeyi_sil(quint64 p) override
+    {
+        const Sayfa& s = sayfalar[p - 1];
+        const bool sorulan = olay.tur == Olay::Tur::sekme && quint64(olay.sayfa) == p;
+        if (!sorulan && !(olay.tur == Olay::Tur::biter && s.kapanacak))
+            ihlal(QStringLiteral("tab %1 closed by itself").arg(p));
+        degisiklikler_yerinde(s);
+        if (sekmeler.size() == 1)
+            sekmeler.append(yeni_sayfa());
+        sekmeler.removeOne(p);
+    }
+    void kaydet_iste(quint64) override {}
+    void kaydedildi_de(quint64 p) override
+    {
+        Sayfa& s = sayfalar[p - 1];
+        const int son = s.son_kayit;
+        if (son < 0 || !kayitlar[son].yazdi || dosya[kayitlar[son].hedef] != son)
+            ihlal(QStringLiteral("page %1 told it is saved while its last save %2 is not in its file").arg(p).arg(son + 1));
+        s.cagri = true;
+    }
+    void sonucu_bildir(quint64 p, Defter::Sonuc sonuc, const QString&, const QString&) override
+    {
+        const Kayit& k = kayitlar[olay.kayit];
+        if ((sonuc == Defter::Sonuc::yazildi) != k.yazdi)
+            ihlal(QStringLiteral("save %1 shown as %2").arg(olay.kayit + 1).arg(k.yazdi ? "not saved" : "saved"));
+        if (p != 0 ? p != quint64(k.sayfa) : bayraklar(quint64(k.sayfa)) != nullptr)
+            ihlal(QStringLiteral("save %1 of page %2 shown to another page").arg(olay.kayit + 1).arg(k.sayfa));
+    }
+    void sonra_kapat() override { ertelenen = true; }
+    bool yerine_koy(const QString&, const QString&) override
+    {
+        Kayit& k = kayitlar[olay.kayit];
+        if (olay.son != Olay::Son::yazar)
+            return false;
+        k.yazdi = true;
+        dosya[k.hedef] = olay.kayit;
+        Sayfa& s = sayfalar[k.sayfa - 1];
+        s.kaydedilen = std::max(s.kaydedilen, k.surum);
+        return true;
+    }
+    void sil(const QString&) override {}
+
+private:
+    Olay olay{Olay::Tur::degisir};
+    QList<Cevap> cevaplar;
+    qsizetype verilen = 0;
+
+    Sayfa& sayfa(int p) { return sayfalar[p - 1]; }
+    bool sekmede(int p) const { return sekmeler.contains(quint64(p)); }
+
+    quint64 yeni_sayfa()
+    {
+        Sayfa s;
+        s.kimlik = quint64(sayfalar.size() + 1);
+        sayfalar.append(s);
+        sekmeler.append(s.kimlik);
+        return s.kimlik;
+    }
+
+    // A change: the title shows the mark, unless it showed it already, which gives the host
+    // no sign of the change.
+    void degistir(int p)
+    {
+        Sayfa& s = sayfa(p);
+        ++s.surum;
+        if (s.isaret)
+            return;
+        s.isaret = true;
+        s.gosterilen = s.surum;
+        baslik_goruldu(s.kimlik, true);
+    }
+
+    // Every change that a page showed is in a file, or the user answered Discard about the
+    // page after it.
+    void degisiklikler_yerinde(const Sayfa& s)
+    {
+        if (s.gosterilen > std::max(s.kaydedilen, s.atlanan))
+            ihlal(QStringLiteral("page %1's change %2 is in no file").arg(s.kimlik).arg(s.gosterilen));
+    }
+
+    void bitir()
+    {
+        for (quint64 p : std::as_const(sekmeler))
+            degisiklikler_yerinde(sayfalar[p - 1]);
+        kapandi = true;
+    }
+
+    void ihlal(const QString& neden)
+    {
+        if (hata.isEmpty())
+            hata = neden;
+    }
 };
 
-// Every order of asking for and ending `n` saves: each is asked for in turn and ends later.
-void siralar(int n, QList<Siralama::Olay>& sira, int sorulan, QList<bool>& biten, QList<QList<Siralama::Olay>>& hepsi)
-{
-    if (sira.size() == 2 * n) {
-        hepsi.append(sira);
-        return;
+// Runs every ordering within the bounds from one start, depth first, each event on a copy
+// of the model, and stops at the first rule broken.
+struct Dolasim {
+    explicit Dolasim(Sinir sinir)
+        : sinir(sinir)
+    {
     }
-    if (sorulan < n) {
-        sira.append({'s', sorulan});
-        siralar(n, sira, sorulan + 1, biten, hepsi);
-        sira.removeLast();
+
+    Sinir sinir;
+    qsizetype sayi = 0;
+    QString hata;
+
+    void dolas(const Model& m) { dolas(m, sinir.olay); }
+
+private:
+    QList<std::pair<Olay, QList<KapanisAkisi::Cevap>>> yol;
+
+    // Every event that may come next, and for a close every run of answers to its questions.
+    void dolas(const Model& m, int kalan)
+    {
+        for (const Olay& o : m.olaylar(sinir, kalan)) {
+            const bool kullanici = o.tur != Olay::Tur::biter && o.tur != Olay::Tur::yeniden;
+            QList<QList<KapanisAkisi::Cevap>> denenecek{{}};
+            while (!denenecek.isEmpty()) {
+                const QList<KapanisAkisi::Cevap> cevaplar = denenecek.takeLast();
+                Model sonraki = m;
+                sonraki.calistir(o, cevaplar);
+                if (sonraki.eksik) {
+                    for (auto c : {KapanisAkisi::Cevap::kaydet, KapanisAkisi::Cevap::atla, KapanisAkisi::Cevap::vazgec})
+                        denenecek.append(cevaplar + QList{c});
+                    continue;
+                }
+                ++sayi;
+                yol.append({o, cevaplar});
+                if (!sonraki.hata.isEmpty()) {
+                    QStringList l;
+                    for (const auto& [olay, c] : std::as_const(yol))
+                        l << Model::anlat(olay) + cevap_metni(c);
+                    hata = sonraki.hata + QStringLiteral(" in: ") + l.join(QStringLiteral(", "));
+                    return;
+                }
+                if (!sonraki.kapandi)
+                    dolas(sonraki, kullanici ? kalan - 1 : kalan);
+                if (!hata.isEmpty())
+                    return;
+                yol.removeLast();
+            }
+        }
     }
-    for (int i = 0; i < sorulan; ++i) {
-        if (biten[i])
-            continue;
-        biten[i] = true;
-        sira.append({'b', i});
-        siralar(n, sira, sorulan, biten, hepsi);
-        sira.removeLast();
-        biten[i] = false;
+
+    static QString cevap_metni(const QList<KapanisAkisi::Cevap>& cevaplar)
+    {
+        static const char* const adlar[] = {"Kaydet", "Kaydetme", "Vazgeç"};
+        if (cevaplar.isEmpty())
+            return {};
+        QStringList l;
+        for (auto c : cevaplar)
+            l << QString::fromUtf8(adlar[int(c)]);
+        return QStringLiteral(" (answered ") + l.join(QStringLiteral(", ")) + u')';
     }
-}
+};
 
 } // namespace
 
-// Up to three saves of two pages to two files, ending written, refused or dropped in every
-// order, with a close of either page answered Save, or a clean tab closed, at any point.
+// Two pages in tabs, each clean or with unsaved changes to begin with, then every ordering
+// of a few events: a page changes, asks for a save to one of two files or through a dialog
+// that is cancelled, a save ends written, refused or dropped, a tab or the program is
+// closed and each question answered Save, Discard or Cancel. What the user sees must hold
+// in each: a tab removed or the program ended loses no change that a page showed unless
+// the user chose Discard after it; a page is told it is saved only while its file holds
+// its last save; after Cancel nothing closes by itself; each file holds the last save
+// asked for that wrote it.
 void KayitKurallari::kayitSiralari()
 {
-    using S = Siralama;
     qsizetype sayi = 0;
-    for (int n = 1; n <= 3; ++n) {
-        QList<QList<S::Olay>> hepsi;
-        QList<S::Olay> sira;
-        QList<bool> biten(n, false);
-        siralar(n, sira, 0, biten, hepsi);
-        // Pages and files may swap names: the first save is page 1's, to T0.
-        int secenek = 3;
-        for (int i = 1; i < n; ++i)
-            secenek *= 12;
-        for (int s = 0; s < secenek; ++s) {
-            S ornek;
-            ornek.kayitlar.append({1, 0, S::Son(s % 3)});
-            for (int i = 1, kalan = s / 3; i < n; ++i, kalan /= 12)
-                ornek.kayitlar.append({kalan % 2 + 1, kalan / 2 % 2, S::Son(kalan / 4 % 3)});
-            for (const QList<S::Olay>& olaylar : hepsi) {
-                for (int kapanis = 0; kapanis < 4; ++kapanis) {
-                    for (int sayfa = 1; sayfa <= (kapanis == 0 ? 1 : 2); ++sayfa) {
-                        for (int yer = 0; yer <= (kapanis == 0 ? 0 : int(olaylar.size())); ++yer) {
-                            ornek.olaylar = olaylar;
-                            ornek.kapanis = S::Kapanis(kapanis);
-                            ornek.kapanan = sayfa;
-                            if (kapanis != 0)
-                                ornek.olaylar.insert(yer, {'k', 0});
-                            const QString hata = ornek.denetle();
-                            QVERIFY2(hata.isEmpty(), qPrintable(hata + QStringLiteral(" in: ") + ornek.anlat()));
-                            ++sayi;
-                        }
-                    }
-                }
-            }
-        }
+    for (int kirli = 0; kirli < 4; ++kirli) {
+        Dolasim d({4, 3, 1, 2});
+        d.dolas(Model(kirli & 1, kirli & 2));
+        QVERIFY2(d.hata.isEmpty(), qPrintable(QStringLiteral("pages dirty: %1: ").arg(kirli) + d.hata));
+        sayi += d.sayi;
     }
     qInfo("%lld orderings", static_cast<long long>(sayi));
 }
