@@ -150,6 +150,25 @@ inline bool baslik_ver(QWebEnginePage* sayfa, const QString& baslik)
     return bekle([&] { return sayfa->title() == baslik; });
 }
 
+// Gives the tab's project a name, which is an edit: the page marks it unsaved.
+inline bool adlandir(pencere::Sayfa* s, const QString& ad)
+{
+    js(s, QStringLiteral("__vmcamTest.ad('%1')").arg(ad));
+    return bekle([&] { return s->kirli(); });
+}
+
+// The page takes the host's save request but does not save yet.
+inline void kaydi_beklet(pencere::Sayfa* s)
+{
+    js(s, QStringLiteral("window.__vmcamKaydet = function (f) { __vmcamGunluk.push({ad: 'Kaydet', args: [f]}); }"));
+}
+
+// The unsaved-changes question about the project named `ad`.
+inline QString soru(const QString& ad)
+{
+    return pencere::soru_metni(QString::fromUtf8("\u2022 ") + ad, arayuz::dil::yaz);
+}
+
 inline QWebEngineView* gorunum(pencere::AnaPencere& w, int i)
 {
     return qobject_cast<QWebEngineView*>(w.sekmeler->widget(i));

@@ -14,28 +14,9 @@
 
 using pencere::Sayfa;
 using yardim::Yanitlayici;
-
-namespace {
-
-// Gives the tab's project a name, which is an edit: the page marks it unsaved.
-bool adlandir(Sayfa* s, const QString& ad)
-{
-    yardim::js(s, QStringLiteral("__vmcamTest.ad('%1')").arg(ad));
-    return yardim::bekle([&] { return s->kirli(); });
-}
-
-// The page takes the host's save request but does not save yet.
-void kaydi_beklet(Sayfa* s)
-{
-    yardim::js(s, QStringLiteral("window.__vmcamKaydet = function (f) { __vmcamGunluk.push({ad: 'Kaydet', args: [f]}); }"));
-}
-
-QString soru(const QString& ad)
-{
-    return pencere::soru_metni(QString::fromUtf8("\u2022 ") + ad, arayuz::dil::yaz);
-}
-
-} // namespace
+using yardim::adlandir;
+using yardim::kaydi_beklet;
+using yardim::soru;
 
 class KapanisTesti : public QObject {
     Q_OBJECT

@@ -73,6 +73,12 @@ private slots:
     void kapanisCevaptanSonrakiKaydi();
     void sonrakiKayitOlmazsa_data();
     void sonrakiKayitOlmazsa();
+    void vazgecilenKapanis_data();
+    void vazgecilenKapanis();
+    void kapanisBeklerkenDuzenleme_data();
+    void kapanisBeklerkenDuzenleme();
+    void oncekiKayitKaydedildiDemez_data();
+    void oncekiKayitKaydedildiDemez();
     void kapananSekmeninEskimisKaydi();
     void yenidenDenenenIndirme_data();
     void yenidenDenenenIndirme();
@@ -1014,6 +1020,214 @@ void KaydetTesti::sonrakiKayitOlmazsa()
     d.w->sekme_kapat(d.g(1));
     QCOMPARE(d.yanit->gorulen.size(), bekler ? 2 : 1);
     QVERIFY(s);
+}
+
+void KaydetTesti::vazgecilenKapanis_data()
+{
+    QTest::addColumn<bool>("program");  // the second close is the program's, else the tab's
+    QTest::newRow("tab close cancelled") << false;
+    QTest::newRow("program close cancelled") << true;
+}
+
+// A tab close answered with Save waits for a slow save; meanwhile the user edits on, closes
+// again and answers Cancel. The later answer is the user's last word on closing: the save
+// still writes and says so, but the tab stays and nothing waits to close it any more.
+void KaydetTesti::vazgecilenKapanis()
+{
+    QFETCH(bool, program);
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> s = d.s(1);
+    QVERIFY(yardim::adlandir(s, QStringLiteral("Bekleyen")));
+    yardim::kaydi_beklet(s);
+    const QString hedef = dizin(QStringLiteral("hedef")) + QStringLiteral("/Bekleyen.json");
+    const QString id = yardim::proje_id(s);
+    d.w->_proje_yolu.insert(id, hedef);
+    const QString ad = QStringLiteral("Proje~PK%1_0.json").arg(id);
+    const QByteArray govde = buyuk_proje('k');
+    IndirmeSunucusu sunucu(govde, ad, 1000);
+
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    d.w->sekme_kapat(d.g(1));
+    QVERIFY(s && s->kapat_bekliyor);
+    QTRY_COMPARE(yardim::cagrilar(s, QStringLiteral("Kaydet")).size(), 1);
+    // The page's save for the close, slow.
+    QVERIFY(sunucudan_baslat(s, sunucu, ad));
+
+    yardim::js(s, QStringLiteral("__vmcamTest.duzenle('sonra')"));
+    QVERIFY(s->kirli());
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    if (program)
+        QVERIFY(!d.w->close());
+    else
+        d.w->sekme_kapat(d.g(1));
+    QCOMPARE(d.yanit->gorulen.size(), 2);
+    QCOMPARE(d.yanit->gorulen[1].metin, yardim::soru(QStringLiteral("Bekleyen")));
+    QVERIFY(s);
+    QCOMPARE(d.w->sekmeler->count(), 2);
+
+    sunucu.tamamla();
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), govde, 30000);
+    QTest::qWait(500);
+    QVERIFY2(s, "the tab went with the save of a close that the user called off");
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    QCOMPARE(d.s(1), s.data());
+    QVERIFY(!s->kapat_bekliyor);
+    QVERIFY(d.w->isVisible());
+    QVERIFY(!d.w->_kapanis);
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s), QStringList{KAYDEDILDI + hedef}, 30000);
+}
+
+void KaydetTesti::kapanisBeklerkenDuzenleme_data()
+{
+    QTest::addColumn<bool>("atlandi");  // A answered with Discard while a save of its own runs, else with Save
+    QTest::newRow("A saved on the way out") << false;
+    QTest::newRow("A discarded, its earlier save ends") << true;
+}
+
+// A program close waits for B's slow save after A has been dealt with, and A's page, told
+// that it is saved, is edited again. Neither A's save on the way out nor a Discard given
+// before that edit covers it: when B's save completes, the close asks about A again.
+void KaydetTesti::kapanisBeklerkenDuzenleme()
+{
+    QFETCH(bool, atlandi);
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> a = d.s(0);
+    QPointer<Sayfa> b = d.s(1);
+    const QString klasor = dizin(QStringLiteral("iki"));
+    const QString a_yol = klasor + QStringLiteral("/A.json");
+    const QString b_yol = klasor + QStringLiteral("/B.json");
+    QVERIFY(yardim::adlandir(a, QStringLiteral("A")));
+    QVERIFY(yardim::adlandir(b, QStringLiteral("B")));
+    const QString a_id = yardim::proje_id(a);
+    const QString b_id = yardim::proje_id(b);
+    d.w->_proje_yolu.insert(a_id, a_yol);
+    d.w->_proje_yolu.insert(b_id, b_yol);
+    // B's save for the close comes from the test's server; A saves its own data.
+    yardim::kaydi_beklet(b);
+    const QString a_ad = QStringLiteral("Proje~PK%1_0.json").arg(a_id);
+    const QString b_ad = QStringLiteral("Proje~PK%1_0.json").arg(b_id);
+    const QByteArray a_govde = buyuk_proje('a');
+    const QByteArray b_govde = buyuk_proje('b');
+    IndirmeSunucusu a_sunucu(a_govde, a_ad, 1000);
+    IndirmeSunucusu b_sunucu(b_govde, b_ad, 1000);
+    const auto isaretli = [](Sayfa* s) { return s->title().startsWith(pencere::KIRLI_ISARET); };
+
+    if (atlandi)
+        QVERIFY(sunucudan_baslat(a, a_sunucu, a_ad));
+    d.yanit->ekle(Yanitlayici::dugme(atlandi ? QStringLiteral("Kaydetme") : QStringLiteral("Kaydet")));
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    QVERIFY(!d.w->close());
+    QTRY_COMPARE_WITH_TIMEOUT(d.yanit->gorulen.size(), 2, 30000);
+    QCOMPARE(d.yanit->gorulen[0].metin, yardim::soru(QStringLiteral("A")));
+    QCOMPARE(d.yanit->gorulen[1].metin, yardim::soru(QStringLiteral("B")));
+    QTRY_COMPARE(yardim::cagrilar(b, QStringLiteral("Kaydet")).size(), 1);
+    QVERIFY(sunucudan_baslat(b, b_sunucu, b_ad));
+    QVERIFY(d.w->_kapanis);
+
+    // A's save reaches its file and its page, which counts itself saved.
+    if (atlandi)
+        a_sunucu.tamamla();
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(a), QStringList{KAYDEDILDI + a_yol}, 30000);
+    if (atlandi)
+        QCOMPARE(yardim::oku(a_yol), a_govde);
+    else
+        QVERIFY(yardim::oku(a_yol).contains("\"A\""));
+    QTRY_VERIFY_WITH_TIMEOUT(!isaretli(a), 30000);
+
+    // The user edits A again while the close still waits for B.
+    yardim::js(a, QStringLiteral("__vmcamTest.duzenle('sonra')"));
+    QTRY_VERIFY(isaretli(a));
+    QTRY_VERIFY2(a->kirli(), "A's edit after its save on the way out does not count as unsaved");
+    QVERIFY(d.w->_kapanis);
+
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    b_sunucu.tamamla();
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(b_yol), b_govde, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.w->isVisible() || d.yanit->gorulen.size() == 3, 30000);
+    QVERIFY2(d.w->isVisible(), "the program closed over A's later edit without asking");
+    QCOMPARE(d.yanit->gorulen.size(), 3);
+    QCOMPARE(d.yanit->gorulen[2].metin, yardim::soru(QStringLiteral("A")));
+    QTRY_VERIFY(d.yanit->bos());
+    QTRY_VERIFY(!d.w->_kapanis);
+    QVERIFY(d.w->isVisible());
+    QVERIFY(a && b);
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    QVERIFY(a->kirli());
+    QVERIFY(!yardim::oku(a_yol).contains("sonra"));
+}
+
+void KaydetTesti::oncekiKayitKaydedildiDemez_data()
+{
+    QTest::addColumn<bool>("temiz");      // the page is clean when it asks for the save
+    QTest::addColumn<QString>("farkli");  // then a Save As: "kesik" its download drops, "iptal" its dialog is cancelled
+    QTest::newRow("later Save As dropped") << false << "kesik";
+    QTest::newRow("later Save As cancelled") << false << "iptal";
+    QTest::newRow("clean page edited meanwhile") << true << "";
+}
+
+// A slow save of the project to its file ends after the page has gone past it: edited
+// since, and maybe a Save As that came to nothing. The save still writes and says so, but
+// what it wrote is not the page's project any more, so the page is not told it is saved
+// and closing the tab still asks.
+void KaydetTesti::oncekiKayitKaydedildiDemez()
+{
+    QFETCH(bool, temiz);
+    QFETCH(QString, farkli);
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> s = d.s(1);
+    const QString klasor = dizin(QStringLiteral("iki"));
+    const QString bir = klasor + QStringLiteral("/Bir.json");
+    const QString iki = klasor + QStringLiteral("/Iki.json");
+    QVERIFY(yardim::dosya_yaz(bir, "ESKI"));
+    if (!temiz)
+        QVERIFY(yardim::adlandir(s, QStringLiteral("Proje")));
+    QCOMPARE(s->kirli(), !temiz);
+    const QString id = yardim::proje_id(s);
+    d.w->_proje_yolu.insert(id, bir);
+    const QString ad = QStringLiteral("Proje~PK%1_0.json").arg(id);
+    const QString farkli_ad = QStringLiteral("Proje~PK%1_1.json").arg(id);
+    const QByteArray bir_govde = buyuk_proje('a');
+    IndirmeSunucusu bire(bir_govde, ad, 1000);
+    IndirmeSunucusu ikiye(buyuk_proje('b'), farkli_ad, 1000);
+
+    QVERIFY(sunucudan_baslat(s, bire, ad));
+    yardim::js(s, QStringLiteral("__vmcamTest.duzenle('sonra')"));
+    QTRY_VERIFY(s->kirli());
+    QStringList beklenen;
+    if (farkli == u"kesik") {
+        d.yanit->ekle(Yanitlayici::dosya(iki));
+        QVERIFY(sunucudan_baslat(s, ikiye, farkli_ad));
+        ikiye.kes();
+        beklenen << QStringLiteral("Kaydedilemedi: ") + iki;
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s), beklenen, 30000);
+    } else if (farkli == u"iptal") {
+        d.yanit->ekle(Yanitlayici::reddet());
+        yardim::js(s, QStringLiteral("__vmcamTest.kaydet(true)"));
+        QTRY_VERIFY_WITH_TIMEOUT(istekler.size() == 2 && istekler[1]->isFinished(), 30000);
+        QCOMPARE(istekler[1]->state(), QWebEngineDownloadRequest::DownloadCancelled);
+    }
+    QTRY_VERIFY(d.yanit->bos());
+    QCOMPARE(d.yanit->gorulen.size(), farkli.isEmpty() ? 0 : 1);
+    if (!farkli.isEmpty())
+        QCOMPARE(d.yanit->gorulen[0].tur, QStringLiteral("dosya"));
+
+    bire.tamamla();
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(bir), bir_govde, 30000);
+    beklenen << KAYDEDILDI + bir;
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s), beklenen, 30000);
+    QTest::qWait(500);
+    QVERIFY2(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty(),
+             "the page was told it is saved by a save that misses its later edit");
+    QVERIFY(s->kirli());
+    QVERIFY(yardim::js(s, QStringLiteral("__vmcamTest.kirli()")).toBool());
+
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    d.w->sekme_kapat(d.g(1));
+    QCOMPARE(d.yanit->gorulen.size(), farkli.isEmpty() ? 1 : 2);
+    QCOMPARE(d.yanit->gorulen.last().metin, pencere::soru_metni(s->title(), arayuz::dil::yaz));
+    QVERIFY(s);
+    QCOMPARE(d.s(1), s.data());
+    QCOMPARE(d.w->sekmeler->count(), 2);
 }
 
 // Tab A's save is overtaken by tab B's save to the same file after A has been closed: the
