@@ -225,7 +225,7 @@ void KapanisTesti::adsizKirliSekme()
 }
 
 // Save on a tab close: the tab waits for the page's save; closed again meanwhile it is
-// asked about again; when the save completes, the tab goes.
+// asked about again, and Save again keeps it waiting; when the save completes, the tab goes.
 void KapanisTesti::sekmeKaydedipKapanir()
 {
     QVERIFY(d.sekmeler(2));
@@ -239,7 +239,7 @@ void KapanisTesti::sekmeKaydedipKapanir()
     QVERIFY(s->kapat_bekliyor);
     QCOMPARE(d.w->sekmeler->count(), 2);
 
-    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
     d.w->sekme_kapat(d.g(1));
     QCOMPARE(d.yanit->gorulen.size(), 2);
     QCOMPARE(d.w->sekmeler->count(), 2);

@@ -667,7 +667,8 @@ void KaydetTesti::baskaSayfaninKaydi()
         if (QTest::currentTestFailed())
             return;
         QVERIFY(a);
-        QCOMPARE(yardim::cagrilar(a, QStringLiteral("Kaydedildi")).size(), 1);
+        // A's page, named while its save ran, has a change that save does not hold.
+        QCOMPARE(yardim::cagrilar(a, QStringLiteral("Kaydedildi")).size(), bekler ? 0 : 1);
     } else {
         bitir(b_sunucu, istekler[1], b, kaydedildi);
         QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), b_govde, 30000);
