@@ -845,7 +845,10 @@ void KayitKurallari::kayitSiralari()
     for (int kirli = 0; kirli < 4; ++kirli) {
         Dolasim d({4, 3, 1, 2});
         d.dolas(Model(kirli & 1, kirli & 2));
-        QVERIFY2(d.hata.isEmpty(), qPrintable(QStringLiteral("pages dirty: %1: ").arg(kirli) + d.hata));
+        QVERIFY2(d.hata.isEmpty(), qPrintable(QStringLiteral("page 1 %1 and page 2 %2 at first: ")
+                                                  .arg(QLatin1String(kirli & 1 ? "dirty" : "clean"),
+                                                       QLatin1String(kirli & 2 ? "dirty" : "clean"))
+                                              + d.hata));
         sayi += d.sayi;
     }
     qInfo("%lld orderings", static_cast<long long>(sayi));
