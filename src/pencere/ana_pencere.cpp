@@ -121,11 +121,16 @@ QList<Sayfa*> AnaPencere::sayfalar() const
 {
     QList<Sayfa*> liste;
     for (int i = 0; i < sekmeler->count(); ++i) {
-        auto* gorunum = qobject_cast<QWebEngineView*>(sekmeler->widget(i));
-        if (auto* s = gorunum ? qobject_cast<Sayfa*>(gorunum->page()) : nullptr)
+        if (Sayfa* s = _sekmedeki_sayfa(i))
             liste.append(s);
     }
     return liste;
+}
+
+Sayfa* AnaPencere::_sekmedeki_sayfa(int i) const
+{
+    auto* gorunum = qobject_cast<QWebEngineView*>(sekmeler->widget(i));
+    return gorunum ? qobject_cast<Sayfa*>(gorunum->page()) : nullptr;
 }
 
 Sayfa* AnaPencere::yeni_sekme(const QString& eylem, const SorguOgeleri& ek, bool ilk,

@@ -142,7 +142,11 @@ protected:
     void sil(const QString& yol) override;
 
 private:
-    // The page with this number that a tab shows, or none.
+    // The page of the tab at index i, or none.
+    Sayfa* _sekmedeki_sayfa(int i) const;
+    // The index of the first tab that shows the page with this number, -1 for none; that
+    // page and its view.
+    int _sekme_sirasi(quint64 kimlik) const;
     Sayfa* _sayfa_bul(quint64 kimlik) const;
     QWebEngineView* _gorunum_bul(quint64 kimlik) const;
 };

@@ -63,25 +63,26 @@ void AnaPencere::closeEvent(QCloseEvent* e)
     });
 }
 
+int AnaPencere::_sekme_sirasi(quint64 kimlik) const
+{
+    // The first tab that shows the page, by the page object itself.
+    for (int i = 0; i < sekmeler->count(); ++i) {
+        const Sayfa* s = _sekmedeki_sayfa(i);
+        if (s && s->kimlik == kimlik)
+            return i;
+    }
+    return -1;
+}
+
 Sayfa* AnaPencere::_sayfa_bul(quint64 kimlik) const
 {
-    for (Sayfa* s : sayfalar()) {
-        if (s->kimlik == kimlik)
-            return s;
-    }
-    return nullptr;
+    const int i = _sekme_sirasi(kimlik);
+    return i < 0 ? nullptr : _sekmedeki_sayfa(i);
 }
 
 QWebEngineView* AnaPencere::_gorunum_bul(quint64 kimlik) const
 {
-    // The first tab that shows the page, by the page object itself.
-    for (int i = 0; i < sekmeler->count(); ++i) {
-        auto* gorunum = qobject_cast<QWebEngineView*>(sekmeler->widget(i));
-        auto* s = gorunum ? qobject_cast<Sayfa*>(gorunum->page()) : nullptr;
-        if (s && s->kimlik == kimlik)
-            return gorunum;
-    }
-    return nullptr;
+    return qobject_cast<QWebEngineView*>(sekmeler->widget(_sekme_sirasi(kimlik)));
 }
 
 int AnaPencere::sekme_sayisi() const
@@ -91,8 +92,7 @@ int AnaPencere::sekme_sayisi() const
 
 quint64 AnaPencere::sekmedeki(int i) const
 {
-    auto* gorunum = qobject_cast<QWebEngineView*>(sekmeler->widget(i));
-    auto* s = gorunum ? qobject_cast<Sayfa*>(gorunum->page()) : nullptr;
+    const Sayfa* s = _sekmedeki_sayfa(i);
     return s ? s->kimlik : 0;
 }
 
