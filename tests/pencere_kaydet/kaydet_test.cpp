@@ -19,6 +19,7 @@
 #include <QWebEngineProfile>
 
 #include <algorithm>
+#include <functional>
 
 using pencere::Sayfa;
 using yardim::Yanitlayici;
@@ -77,6 +78,12 @@ private slots:
     void vazgecilenKapanis();
     void kapanisBeklerkenDuzenleme_data();
     void kapanisBeklerkenDuzenleme();
+    void soruAcikkenBitenKayit_data();
+    void soruAcikkenBitenKayit();
+    void soruAcikkenGidenSekme();
+    void soruAcikkenErtelenenKapanis();
+    void bekledigiSekmeGidenKapanis();
+    void bekledigiSayfadanVazgecilenKapanis();
     void oncekiKayitKaydedildiDemez_data();
     void oncekiKayitKaydedildiDemez();
     void kapananSekmeninEskimisKaydi();
@@ -101,6 +108,33 @@ private:
     }
     void ust_uste_baslat(Sayfa* ilk, const QString& ilk_ad, IndirmeSunucusu& ilk_sunucu, Sayfa* ikinci,
                          const QString& ikinci_ad, IndirmeSunucusu& ikinci_sunucu, bool kapat);
+    // Names the project of tab i and gives it a known path in `klasor`, so that its save
+    // asks nothing; returns that path.
+    QString bilinen_proje(int i, const QString& ad, const QString& klasor)
+    {
+        if (!yardim::adlandir(d.s(i), ad))
+            return {};
+        const QString yol = klasor + u'/' + ad + QStringLiteral(".json");
+        d.w->_proje_yolu.insert(yardim::proje_id(d.s(i)), yol);
+        return yol;
+    }
+    // The name of a project download of tab i's page.
+    QString proje_adi(int i) { return QStringLiteral("Proje~PK%1_0.json").arg(yardim::proje_id(d.s(i))); }
+    // An answer given only after a held save has ended while the question is up: the
+    // server lets the rest go, the engine finishes the download, and whatever that sets off
+    // has had its turn. `gorunen` then notes what the user sees, before `dugme` is clicked.
+    Yanitlayici::Yanit kayit_bitince(IndirmeSunucusu& sunucu, std::shared_ptr<IstekIzi> iz, const QString& dugme,
+                                     std::function<void()> gorunen)
+    {
+        return [&sunucu, iz, dugme, gorunen](QWidget* w) {
+            sunucu.tamamla();
+            yardim::bekle([&] { return iz->isFinished(); }, 30000);
+            QTest::qWait(500);
+            gorunen();
+            if (w)
+                Yanitlayici::dugme(dugme)(w);
+        };
+    }
 };
 
 namespace {
@@ -1155,6 +1189,239 @@ void KaydetTesti::kapanisBeklerkenDuzenleme()
     QCOMPARE(d.w->sekmeler->count(), 2);
     QVERIFY(a->kirli());
     QVERIFY(!yardim::oku(a_yol).contains("sonra"));
+}
+
+void KaydetTesti::soruAcikkenBitenKayit_data()
+{
+    QTest::addColumn<bool>("program");  // the close answered with Save is the program's, else the tab's
+    QTest::newRow("tab close waits") << false;
+    QTest::newRow("program close waits") << true;
+}
+
+// A close answered with Save waits for the page's slow save. The user edits on and closes
+// the tab again; the save ends while that question is up. Nothing of the earlier close acts
+// before the answer, and the answer Cancel keeps the tab and the program.
+void KaydetTesti::soruAcikkenBitenKayit()
+{
+    QFETCH(bool, program);
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> s = d.s(1);
+    QPointer<QWebEngineView> g = d.g(1);
+    const QString hedef = bilinen_proje(1, QStringLiteral("Bekleyen"), dizin(QStringLiteral("hedef")));
+    QVERIFY(!hedef.isEmpty());
+    yardim::kaydi_beklet(s);
+    const QByteArray govde = buyuk_proje('k');
+    IndirmeSunucusu sunucu(govde, proje_adi(1), 1000);
+
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    if (program)
+        QVERIFY(!d.w->close());
+    else
+        d.w->sekme_kapat(g);
+    QVERIFY(s->kapat_bekliyor);
+    QTRY_COMPARE(yardim::cagrilar(s, QStringLiteral("Kaydet")).size(), 1);
+    QVERIFY(sunucudan_baslat(s, sunucu, proje_adi(1)));
+    const std::shared_ptr<IstekIzi> iz = istekler.last();
+    yardim::js(s, QStringLiteral("__vmcamTest.duzenle('sonra')"));
+
+    bool pencere_acik = false;
+    bool sekme_var = false;
+    d.yanit->ekle(kayit_bitince(sunucu, iz, QString::fromUtf8("Vazgeç"), [&] {
+        pencere_acik = d.w->isVisible();
+        sekme_var = g && d.w->sekmeler->indexOf(g) >= 0;
+    }));
+    d.w->sekme_kapat(g);
+    QCOMPARE(d.yanit->gorulen.size(), 2);
+    QCOMPARE(d.yanit->gorulen[1].metin, yardim::soru(QStringLiteral("Bekleyen")));
+    QVERIFY2(pencere_acik, "the program ended while the question was open");
+    QVERIFY2(sekme_var, "the tab went while the question was open");
+
+    // Once the answer has taken effect the save completes, and the tab and the program stay.
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), govde, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(s ? yardim::toastlar(s) : QStringList(), QStringList{KAYDEDILDI + hedef}, 30000);
+    QTest::qWait(500);
+    QVERIFY(s && g);
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    QVERIFY(d.w->isVisible());
+    QVERIFY(!s->kapat_bekliyor);
+    QVERIFY(!d.w->_kapanis);
+}
+
+// A tab close answered with Save waits for A's slow save; a program close asks about A, and
+// A's save ends while that question is up. Discard for A goes on to B, which is asked
+// about although A's tab went from before it.
+void KaydetTesti::soruAcikkenGidenSekme()
+{
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> a = d.s(0);
+    QPointer<Sayfa> b = d.s(1);
+    const QString klasor = dizin(QStringLiteral("iki"));
+    const QString a_yol = bilinen_proje(0, QStringLiteral("A"), klasor);
+    QVERIFY(!a_yol.isEmpty());
+    QVERIFY(!bilinen_proje(1, QStringLiteral("B"), klasor).isEmpty());
+    yardim::kaydi_beklet(a);
+    const QByteArray govde = buyuk_proje('a');
+    IndirmeSunucusu sunucu(govde, proje_adi(0), 1000);
+
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    d.w->sekme_kapat(d.g(0));
+    QTRY_COMPARE(yardim::cagrilar(a, QStringLiteral("Kaydet")).size(), 1);
+    QVERIFY(sunucudan_baslat(a, sunucu, proje_adi(0)));
+
+    d.yanit->ekle(kayit_bitince(sunucu, istekler.last(), QStringLiteral("Kaydetme"), [] {}));
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    const bool kapandi = d.w->close();
+    QVERIFY2(d.yanit->gorulen.size() == 2, "the program close passed over B without asking");
+    QVERIFY(!kapandi);
+    QCOMPARE(d.yanit->gorulen[0].metin, yardim::soru(QStringLiteral("A")));
+    QCOMPARE(d.yanit->gorulen[1].metin, yardim::soru(QStringLiteral("B")));
+    QVERIFY(d.w->isVisible());
+
+    // A's save still lands; Cancel keeps both tabs, and B's edit waits for the user.
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(a_yol), govde, 30000);
+    QTest::qWait(500);
+    QVERIFY(a && b);
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    QVERIFY(b->kirli());
+    QVERIFY(d.w->isVisible());
+    QVERIFY(!d.w->_kapanis);
+}
+
+// A program close waits for A's slow save; the user closes tab B, and A's save ends while
+// B's question is up. The close that A's save puts off opens no second question over the
+// first: it asks about B once the first answer has taken effect.
+void KaydetTesti::soruAcikkenErtelenenKapanis()
+{
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> a = d.s(0);
+    QPointer<Sayfa> b = d.s(1);
+    const QString klasor = dizin(QStringLiteral("iki"));
+    const QString a_yol = bilinen_proje(0, QStringLiteral("A"), klasor);
+    QVERIFY(!a_yol.isEmpty());
+    yardim::kaydi_beklet(a);
+    const QByteArray govde = buyuk_proje('a');
+    IndirmeSunucusu sunucu(govde, proje_adi(0), 1000);
+
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    QVERIFY(!d.w->close());
+    QTRY_COMPARE(yardim::cagrilar(a, QStringLiteral("Kaydet")).size(), 1);
+    QVERIFY(sunucudan_baslat(a, sunucu, proje_adi(0)));
+    QVERIFY(yardim::adlandir(b, QStringLiteral("B")));
+
+    qsizetype sorular = 0;
+    bool pencere_acik = false;
+    d.yanit->ekle(kayit_bitince(sunucu, istekler.last(), QString::fromUtf8("Vazgeç"), [&] {
+        sorular = d.yanit->gorulen.size();
+        pencere_acik = d.w->isVisible();
+    }));
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydetme")));
+    d.w->sekme_kapat(d.g(1));
+    QVERIFY2(sorular == 2, "a second question opened over the open one");
+    QVERIFY2(pencere_acik, "the program ended while the question was open");
+    QCOMPARE(d.yanit->gorulen[1].metin, yardim::soru(QStringLiteral("B")));
+
+    // Then the program close goes on: A is saved, B is asked about, and Discard ends it.
+    QTRY_COMPARE_WITH_TIMEOUT(d.yanit->gorulen.size(), 3, 30000);
+    QCOMPARE(d.yanit->gorulen[2].metin, yardim::soru(QStringLiteral("B")));
+    QTRY_VERIFY_WITH_TIMEOUT(!d.w->isVisible(), 30000);
+    QCOMPARE(yardim::oku(a_yol), govde);
+}
+
+// A program close waits for B's slow save after Discard for A; the user closes B's tab with
+// Discard. The close has nothing left to wait for and is called off with its Discards: a
+// later tab close's save removes that tab only, and A's changes are asked about again.
+void KaydetTesti::bekledigiSekmeGidenKapanis()
+{
+    QVERIFY(d.sekmeler(3));
+    QPointer<Sayfa> a = d.s(0);
+    QPointer<Sayfa> b = d.s(1);
+    QPointer<Sayfa> c = d.s(2);
+    const QString klasor = dizin(QStringLiteral("uc"));
+    QVERIFY(!bilinen_proje(0, QStringLiteral("A"), klasor).isEmpty());
+    QVERIFY(!bilinen_proje(1, QStringLiteral("B"), klasor).isEmpty());
+    const QString c_yol = bilinen_proje(2, QStringLiteral("C"), klasor);
+    QVERIFY(!c_yol.isEmpty());
+    yardim::kaydi_beklet(b);
+    IndirmeSunucusu sunucu(buyuk_proje('b'), proje_adi(1), 1000);
+
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydetme")));
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    QVERIFY(!d.w->close());
+    QTRY_COMPARE(yardim::cagrilar(b, QStringLiteral("Kaydet")).size(), 1);
+    QVERIFY(sunucudan_baslat(b, sunucu, proje_adi(1)));
+
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydetme")));
+    d.w->sekme_kapat(d.g(1));
+    QTRY_VERIFY(!b);
+    QCOMPARE(d.w->sekmeler->count(), 2);
+
+    // Much later: C is closed with Save, and its save removes its tab.
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    d.w->sekme_kapat(d.g(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!c || !d.w->isVisible(), 30000);
+    QVERIFY(yardim::oku(c_yol).contains("\"C\""));
+    QTest::qWait(500);
+    QVERIFY2(d.w->isVisible(), "the program ended with a tab close's save");
+    QCOMPARE(d.w->sekmeler->count(), 1);
+    QVERIFY(a && a->kirli());
+    QVERIFY(!a->atla);
+    QVERIFY(!d.w->_kapanis);
+
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    QVERIFY(!d.w->close());
+    QCOMPARE(d.yanit->gorulen.size(), 5);
+    QCOMPARE(d.yanit->gorulen[4].metin, yardim::soru(QStringLiteral("A")));
+}
+
+// A program close waits for A's slow save. A second program close is answered Discard for
+// A and Save for B; the user then closes B's tab and answers Cancel. That close waits for
+// nothing any more: when B's and then A's saves end, the program stays.
+void KaydetTesti::bekledigiSayfadanVazgecilenKapanis()
+{
+    QVERIFY(d.sekmeler(2));
+    QPointer<Sayfa> a = d.s(0);
+    QPointer<Sayfa> b = d.s(1);
+    const QString klasor = dizin(QStringLiteral("iki"));
+    const QString a_yol = bilinen_proje(0, QStringLiteral("A"), klasor);
+    const QString b_yol = bilinen_proje(1, QStringLiteral("B"), klasor);
+    QVERIFY(!a_yol.isEmpty() && !b_yol.isEmpty());
+    yardim::kaydi_beklet(a);
+    yardim::kaydi_beklet(b);
+    const QByteArray a_govde = buyuk_proje('a');
+    const QByteArray b_govde = buyuk_proje('b');
+    IndirmeSunucusu a_sunucu(a_govde, proje_adi(0), 1000);
+    IndirmeSunucusu b_sunucu(b_govde, proje_adi(1), 1000);
+
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    QVERIFY(!d.w->close());
+    QTRY_COMPARE(yardim::cagrilar(a, QStringLiteral("Kaydet")).size(), 1);
+    QVERIFY(sunucudan_baslat(a, a_sunucu, proje_adi(0)));
+
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydetme")));
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    QVERIFY(!d.w->close());
+    QCOMPARE(d.yanit->gorulen.size(), 3);
+    QCOMPARE(d.yanit->gorulen[2].metin, yardim::soru(QStringLiteral("B")));
+    QTRY_COMPARE(yardim::cagrilar(b, QStringLiteral("Kaydet")).size(), 1);
+    QVERIFY(sunucudan_baslat(b, b_sunucu, proje_adi(1)));
+
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    d.w->sekme_kapat(d.g(1));
+    QCOMPARE(d.yanit->gorulen.size(), 4);
+    QVERIFY(d.w->isVisible());
+
+    // B's save ends and tells B it is saved; then A's save ends.
+    b_sunucu.tamamla();
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(b), QStringList{KAYDEDILDI + b_yol}, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!b->kirli(), 30000);
+    a_sunucu.tamamla();
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(a_yol), a_govde, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(a), QStringList{KAYDEDILDI + a_yol}, 30000);
+    QTest::qWait(500);
+    QVERIFY2(d.w->isVisible(), "the program ended by itself after Cancel");
+    QVERIFY(a && b);
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    QVERIFY(!d.w->_kapanis);
 }
 
 void KaydetTesti::oncekiKayitKaydedildiDemez_data()
