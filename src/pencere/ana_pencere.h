@@ -137,11 +137,15 @@ protected:
     void kaydet_iste(quint64 sayfa) override;
     void kaydedildi_de(quint64 sayfa) override;
     void sonucu_bildir(quint64 sayfa, KayitDefteri::Sonuc sonuc, const QString& yol, const QString& gecici) override;
-    void sonra_kapat() override;
+    void sonra() override;
+    void pencereyi_kapat() override;
     bool yerine_koy(const QString& gecici, const QString& hedef) override;
     void sil(const QString& yol) override;
 
 private:
+    // The close flow has asked what it had to: the window closes without a second scan.
+    bool _kapatiliyor = false;
+
     // The page of the tab at index i, or none.
     Sayfa* _sekmedeki_sayfa(int i) const;
     // The index of the first tab that shows the page with this number, -1 for none; that

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWebEngineView>
@@ -58,9 +59,16 @@ void AnaPencere::closeEvent(QCloseEvent* e)
     // rather than drop the tabs that were not asked about.
     e->ignore();
     baslat::koru("AnaPencere::closeEvent", [&] {
-        if (kapanabilir())
+        if (_kapatiliyor || kapanabilir())
             QMainWindow::closeEvent(e);
     });
+}
+
+void AnaPencere::pencereyi_kapat()
+{
+    _kapatiliyor = true;
+    const auto son = qScopeGuard([this] { _kapatiliyor = false; });
+    close();
 }
 
 int AnaPencere::_sekme_sirasi(quint64 kimlik) const
@@ -143,9 +151,9 @@ void AnaPencere::kaydet_iste(quint64 sayfa)
         s->runJavaScript(cagri::kaydet());
 }
 
-void AnaPencere::sonra_kapat()
+void AnaPencere::sonra()
 {
-    QTimer::singleShot(0, this, [this] { baslat::koru("AnaPencere::close", [&] { close(); }); });
+    QTimer::singleShot(0, this, [this] { baslat::koru("AnaPencere::bosalt", [&] { bosalt(); }); });
 }
 
 } // namespace pencere

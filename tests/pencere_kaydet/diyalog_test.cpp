@@ -1,14 +1,17 @@
-// A tab removed while a modal dialog is up that asks for its page: the tab command or the
-// end of an awaited save removes it inside the dialog's own event loop, and the dialog's
-// answer comes afterwards. The save dialog and the warning box of a save are left out: they
-// run inside the engine's own task, and no page is heard from until they return. Real
-// engine, stand-in page, real clicks; the test run also builds this test with
-// AddressSanitizer.
+// A modal dialog up that asks for a page while its tab is being closed. Under the page's
+// open dialog, the tab command or the end of an awaited save removes the tab inside the
+// dialog's own event loop, and the dialog's answer comes afterwards. Under the question
+// about closing it, the end of its save waits for the answer, which then decides. The save
+// dialog and the warning box of a save are left out: they run inside the engine's own
+// task, and no page is heard from until they return. Real engine, stand-in page, real
+// clicks; the test run also builds this test with AddressSanitizer.
 #include "pencere_yardim.h"
 
 #include "pencere/ana_pencere.h"
+#include "pencere/kayit.h"
 #include "pencere/sayfa.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,7 +200,8 @@ void DiyalogTesti::soruKutusu_data()
 }
 
 // A tab that waits for its save is asked about again, and the save completes while the
-// question is up: the tab goes under the question, whose answer then finds nothing to do.
+// question is up: the tab and its page stay under the question, and the answer decides
+// what becomes of them once the save's end has been taken in.
 void DiyalogTesti::soruKutusu()
 {
     QFETCH(bool, program);
@@ -207,23 +211,45 @@ void DiyalogTesti::soruKutusu()
     const QString hedef = bekleyen_kayit(s);
     QVERIFY(!hedef.isEmpty());
 
-    Gecen gecen;
-    gidince_yanitla(gecen, g, s, Yanitlayici::dugme(dugme));
+    // The answer waits until the engine has written the whole save, and a little more for
+    // whatever that would set off.
+    bool goruldu = false;
+    bool sekme_kaldi = false;
+    d.yanit->ekle([&, g](QWidget* w) {
+        goruldu = true;
+        QPointer<QWidget> soru = w;
+        const QString gecici = pencere::gecici_ad(hedef);
+        yardim::bekle([&] { return yardim::oku(QFileInfo(hedef).dir().filePath(gecici)).contains("Bekleyen"); }, 60000);
+        QTest::qWait(500);
+        sekme_kaldi = g && s && d.w->sekmeler->indexOf(g) >= 0;
+        if (soru)
+            Yanitlayici::dugme(dugme)(soru);
+    });
     sonra(s, KAYDET);
+    const bool kaydet = dugme == u"Kaydet";
     if (program)
-        QVERIFY(d.w->close() != (dugme == u"Kaydet"));
+        QVERIFY(d.w->close() != kaydet);
     else
         d.w->sekme_kapat(g);
     QTRY_VERIFY_WITH_TIMEOUT(d.yanit->bos(), 90000);
 
-    QVERIFY(gecen.goruldu);
+    QVERIFY(goruldu);
     QCOMPARE(d.yanit->gorulen.last().tur, QStringLiteral("soru"));
-    QVERIFY(gecen.gorunum_gitti);
-    QVERIFY(s.isNull());
-    QVERIFY(yardim::oku(hedef).contains("Bekleyen"));
-    QVERIFY(!d.w->_kapanis);
-    // Discard on the program's close lets it close: nothing else is unsaved.
-    QCOMPARE(d.w->isVisible(), !(program && dugme == u"Kaydetme"));
+    QVERIFY2(sekme_kaldi, "the tab went under the question about it");
+    QTRY_VERIFY_WITH_TIMEOUT(yardim::oku(hedef).contains("Bekleyen"), 30000);
+    // Save: the close waits for a save asked for after this answer, which the page never
+    // makes. Discard: the tab goes, and on the program's close so does the program.
+    if (kaydet) {
+        QTest::qWait(500);
+        QVERIFY(s && g);
+        QVERIFY(s->kapat_bekliyor);
+        QCOMPARE(d.w->_kapanis, program);
+        QVERIFY(d.w->isVisible());
+        return;
+    }
+    if (!program)
+        QTRY_VERIFY(s.isNull());
+    QCOMPARE(d.w->isVisible(), !program);
     d.w->show();
     devam_ediyor();
 }

@@ -1271,10 +1271,10 @@ void KaydetTesti::soruAcikkenGidenSekme()
     d.yanit->ekle(kayit_bitince(sunucu, istekler.last(), QStringLiteral("Kaydetme"), [] {}));
     d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
     const bool kapandi = d.w->close();
-    QVERIFY2(d.yanit->gorulen.size() == 2, "the program close passed over B without asking");
+    QVERIFY2(d.yanit->gorulen.size() == 3, "the program close passed over B without asking");
     QVERIFY(!kapandi);
-    QCOMPARE(d.yanit->gorulen[0].metin, yardim::soru(QStringLiteral("A")));
-    QCOMPARE(d.yanit->gorulen[1].metin, yardim::soru(QStringLiteral("B")));
+    QCOMPARE(d.yanit->gorulen[1].metin, yardim::soru(QStringLiteral("A")));
+    QCOMPARE(d.yanit->gorulen[2].metin, yardim::soru(QStringLiteral("B")));
     QVERIFY(d.w->isVisible());
 
     // A's save still lands; Cancel keeps both tabs, and B's edit waits for the user.

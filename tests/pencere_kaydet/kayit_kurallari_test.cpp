@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+#include <thread>
+#include <vector>
+
 using yardim::yaz_ile;
 
 class KayitKurallari : public QObject {
@@ -446,34 +450,45 @@ namespace {
 using pencere::KapanisAkisi;
 using pencere::KapanisBayraklari;
 using Defter = pencere::KayitDefteri;
+using Cevap = KapanisAkisi::Cevap;
 
 const QString HEDEFLER[] = {QStringLiteral("/m/T0.json"), QStringLiteral("/m/T1.json")};
+constexpr int SAYFA_SAYISI = 3;
 
 // How far an ordering goes: the user's own events (changes, saves asked for, closes) in
-// all, and of each kind; the ends of saves and the close the window puts off come on top.
+// all, and of each kind; the ends of saves and the work the window put off come on top, and
+// at most `soruda` of them while one question is up.
 struct Sinir {
     int olay;
     int kayit;
     int degisiklik;
     int kapanis;
+    int soruda;
 };
 
 // One thing that happens: a page changes its project, a page asks for a save, a save
-// ends, a tab or the program is closed, or the close the window put off runs.
+// ends, a tab or the program is closed, or the work the window put off runs.
 struct Olay {
     enum class Tur { degisir, ister, biter, sekme, program, yeniden };
     enum class Son { yazar, reddedilir, kesilir, iptal };
     Tur tur;
-    int sayfa = 0;  // 1 or 2
+    int sayfa = 0;  // 1 to SAYFA_SAYISI
     int hedef = 0;  // of a save asked for: T0, T1, or -1 for a dialog that will be cancelled
     int kayit = 0;  // of a save that ends: its index
     Son son = Son::yazar;
 };
 
-// The window as the close flow sees it, with two pages whose projects count their changes
-// as versions, two files and the user's answers given in advance. The flow and its register
-// are the program's own; the model is the pages, the tabs, the disk, and what the user
-// must be able to rely on, checked as each event runs.
+// One step while a question is up: something that comes without the user, or the answer.
+struct Adim {
+    std::optional<Cevap> cevap;
+    Olay olay{Olay::Tur::yeniden};
+};
+
+// The window as the close flow sees it, with three pages whose projects count their
+// changes as versions, two files and the user's answers given in advance, with whatever
+// comes while each question is up. The flow and its register are the program's own; the
+// model is the pages, the tabs, the disk, and what the user must be able to rely on,
+// checked as each event runs.
 class Model : public KapanisAkisi {
 public:
     struct Sayfa : KapanisBayraklari {
@@ -483,9 +498,12 @@ public:
         int surum = 0;         // one more for each change
         int gosterilen = 0;    // the version of the last change that put the mark on the title
         int kaydedilen = 0;    // the latest version that a save of it has written
-        int atlanan = 0;       // its version when the user last answered Discard about it
-        int son_kayit = -1;    // the last save it asked for
-        bool kapanacak = false;  // a tab close answered Save that the user has not cancelled
+        // Its version when the user last answered Discard about it, and the program close
+        // that answer belongs to: a Discard ends with the close it was given in.
+        int atlanan = 0;
+        int atlanan_donem = -1;
+        int son_kayit = -1;      // the last save it asked for
+        bool kapanacak = false;  // a tab close answered Save that the user has not taken back
     };
     struct Kayit {
         int sayfa = 0;
@@ -494,26 +512,33 @@ public:
         quint64 no = 0;
         bool bitti = false;
         bool yazdi = false;
+        Olay::Son son = Olay::Son::yazar;
     };
 
     QList<Sayfa> sayfalar;
     QList<quint64> sekmeler;
     QList<Kayit> kayitlar;
     int dosya[2] = {-1, -1};  // the save whose project each file holds
-    bool program_kapanacak = false;  // a program close answered Save that the user has not cancelled
-    bool ertelenen = false;  // the window runs its close again once the event is over
+    // The user has asked to close the program and not taken it back since: no Cancel in
+    // its questions, no Cancel or Discard on the tab of the page it was told to save.
+    bool program_istegi = false;
+    int program_sayfasi = 0;  // the page the user told the program close to save
+    int donem = 0;            // how many program closes the user has taken back
+    bool ertelenen = false;   // the window runs the flow's waiting events once the event is over
     bool kapandi = false;
     int degisiklik = 0;
     int kapanis = 0;
 
-    bool eksik = false;  // a question came with no answer left
+    // Ran out of steps for a question: the trial is void, and these may come next.
+    bool eksik = false;
+    QList<Adim> secenekler;
     QString hata;
 
-    Model(bool kirli1, bool kirli2)
+    explicit Model(int kirli)
     {
-        for (int i = 1; i <= 2; ++i) {
+        for (int i = 1; i <= SAYFA_SAYISI; ++i) {
             yeni_sayfa();
-            if (i == 1 ? kirli1 : kirli2)
+            if (kirli & (1 << (i - 1)))
                 degistir(i);
         }
     }
@@ -524,7 +549,7 @@ public:
         if (ertelenen)
             return {{Olay::Tur::yeniden}};
         QList<Olay> l;
-        for (int p = 1; p <= 2 && kalan > 0; ++p) {
+        for (int p = 1; p <= SAYFA_SAYISI && kalan > 0; ++p) {
             if (!sekmede(p))
                 continue;
             // A change while the title shows the mark already gives nobody a sign.
@@ -537,6 +562,177 @@ public:
             if (kapanis < sinir.kapanis)
                 l.append({Olay::Tur::sekme, p});
         }
+        l.append(bitebilenler());
+        if (kapanis < sinir.kapanis && kalan > 0)
+            l.append({Olay::Tur::program});
+        return l;
+    }
+
+    // Runs one event; each question takes its steps in turn from `adimlar`.
+    void calistir(const Olay& o, const QList<Adim>& adimlar_, int soruda_)
+    {
+        olay = o;
+        adimlar = adimlar_;
+        atilan = 0;
+        soruda_sinir = soruda_;
+        isle(o);
+        for (int h = 0; h < 2; ++h) {
+            int son_yazan = -1;
+            for (int i = 0; i < kayitlar.size(); ++i)
+                son_yazan = kayitlar[i].yazdi && kayitlar[i].hedef == h ? i : son_yazan;
+            if (dosya[h] != son_yazan)
+                ihlal(QStringLiteral("T%1 holds save %2, not save %3, the last asked for that wrote it")
+                          .arg(h).arg(dosya[h] + 1).arg(son_yazan + 1));
+        }
+    }
+
+    static QString anlat(const Olay& o)
+    {
+        static const char* const sonlar[] = {"written", "refused", "dropped", "its dialog cancelled"};
+        switch (o.tur) {
+        case Olay::Tur::degisir: return QStringLiteral("page %1 changes").arg(o.sayfa);
+        case Olay::Tur::ister:
+            return o.hedef < 0 ? QStringLiteral("page %1 asks for a save").arg(o.sayfa)
+                               : QStringLiteral("page %1 saves to T%2").arg(o.sayfa).arg(o.hedef);
+        case Olay::Tur::biter: return QStringLiteral("save %1 ends: %2").arg(o.kayit + 1).arg(QLatin1String(sonlar[int(o.son)]));
+        case Olay::Tur::sekme: return QStringLiteral("tab %1 closed").arg(o.sayfa);
+        case Olay::Tur::program: return QStringLiteral("program closed");
+        case Olay::Tur::yeniden: return QStringLiteral("the put-off work runs");
+        }
+        return {};
+    }
+
+    static QString anlat(const QList<Adim>& adimlar)
+    {
+        static const char* const adlar[] = {"Kaydet", "Kaydetme", "Vazgeç"};
+        if (adimlar.isEmpty())
+            return {};
+        QStringList l;
+        for (const Adim& a : adimlar)
+            l << (a.cevap ? QStringLiteral("answered ") + QString::fromUtf8(adlar[int(*a.cevap)]) : anlat(a.olay));
+        return QStringLiteral(" (") + l.join(QStringLiteral("; ")) + u')';
+    }
+
+protected:
+    int sekme_sayisi() const override { return int(sekmeler.size()); }
+    quint64 sekmedeki(int i) const override { return sekmeler.value(i, 0); }
+    KapanisBayraklari* bayraklar(quint64 p) override { return sekmeler.contains(p) ? &sayfalar[p - 1] : nullptr; }
+    const KapanisBayraklari* bayraklar(quint64 p) const override
+    {
+        return sekmeler.contains(p) ? &sayfalar[p - 1] : nullptr;
+    }
+    bool isaretli(quint64 p) const override { return sayfalar[p - 1].isaret; }
+    void one_getir(quint64) override { biten = -1; }
+    Cevap sor(quint64 p) override
+    {
+        biten = -1;
+        if (soruda)
+            ihlal(QStringLiteral("a question about page %1 opened while another was up").arg(p));
+        const bool onceki = std::exchange(soruda, true);
+        // The first question of a tab close is that tab's; every other one is the program's.
+        const bool sekme = std::exchange(sekme_sorusu, false);
+        if (sekme && p != quint64(olay.sayfa))
+            ihlal(QStringLiteral("closing tab %1 asked about page %2").arg(olay.sayfa).arg(p));
+        int gelen = 0;
+        for (;;) {
+            if (atilan == adimlar.size()) {
+                if (!eksik) {
+                    eksik = true;
+                    secenekler = {{Cevap::kaydet}, {Cevap::atla}, {Cevap::vazgec}};
+                    if (gelen < soruda_sinir) {
+                        for (const Olay& o : bitebilenler())
+                            secenekler.append({std::nullopt, o});
+                        if (ertelenen)
+                            secenekler.append({std::nullopt, {Olay::Tur::yeniden}});
+                    }
+                }
+                soruda = onceki;
+                return Cevap::vazgec;
+            }
+            const Adim a = adimlar[atilan++];
+            if (a.cevap) {
+                cevaplandi(sayfalar[p - 1], *a.cevap, sekme);
+                soruda = onceki;
+                return *a.cevap;
+            }
+            ++gelen;
+            isle(a.olay);
+        }
+    }
+    void sekmeyi_sil(quint64 p) override
+    {
+        const Sayfa& s = sayfalar[p - 1];
+        const bool sorulan = olay.tur == Olay::Tur::sekme && quint64(olay.sayfa) == p;
+        const bool kaydiyla = biten >= 0 && kayitlar[biten].sayfa == int(p) && s.kapanacak;
+        if (!sorulan && !kaydiyla)
+            ihlal(QStringLiteral("tab %1 closed by itself").arg(p));
+        degisiklikler_yerinde(s, QStringLiteral("its tab was closed"));
+        if (sekmeler.size() == 1)
+            sekmeler.append(yeni_sayfa());
+        sekmeler.removeOne(p);
+    }
+    void kaydet_iste(quint64) override { biten = -1; }
+    void kaydedildi_de(quint64 p) override
+    {
+        Sayfa& s = sayfalar[p - 1];
+        const int son = s.son_kayit;
+        if (son < 0 || !kayitlar[son].yazdi || dosya[kayitlar[son].hedef] != son)
+            ihlal(QStringLiteral("page %1 told it is saved while its last save %2 is not in its file").arg(p).arg(son + 1));
+        s.cagri = true;
+    }
+    void sonucu_bildir(quint64 p, Defter::Sonuc sonuc, const QString&, const QString& gecici) override
+    {
+        biten = kayit_sirasi(gecici);
+        const Kayit& k = kayitlar[biten];
+        if ((sonuc == Defter::Sonuc::yazildi) != k.yazdi)
+            ihlal(QStringLiteral("save %1 shown as %2").arg(biten + 1).arg(k.yazdi ? "not saved" : "saved"));
+        if (p != 0 ? p != quint64(k.sayfa) : bayraklar(quint64(k.sayfa)) != nullptr)
+            ihlal(QStringLiteral("save %1 of page %2 shown to another page").arg(biten + 1).arg(k.sayfa));
+    }
+    void sonra() override { ertelenen = true; }
+    void pencereyi_kapat() override { bitir(); }
+    bool yerine_koy(const QString& gecici, const QString&) override
+    {
+        biten = kayit_sirasi(gecici);
+        Kayit& k = kayitlar[biten];
+        if (k.son != Olay::Son::yazar)
+            return false;
+        k.yazdi = true;
+        dosya[k.hedef] = biten;
+        Sayfa& s = sayfalar[k.sayfa - 1];
+        s.kaydedilen = std::max(s.kaydedilen, k.surum);
+        return true;
+    }
+    void sil(const QString& gecici) override { biten = kayit_sirasi(gecici); }
+
+private:
+    Olay olay{Olay::Tur::degisir};  // the user's event in hand
+    QList<Adim> adimlar;
+    qsizetype atilan = 0;
+    int soruda_sinir = 0;
+    bool soruda = false;
+    bool sekme_sorusu = false;
+    int biten = -1;  // the save whose end the flow is taking in
+
+    Sayfa& sayfa(int p) { return sayfalar[p - 1]; }
+    bool sekmede(int p) const { return sekmeler.contains(quint64(p)); }
+
+    quint64 yeni_sayfa()
+    {
+        Sayfa s;
+        s.kimlik = quint64(sayfalar.size() + 1);
+        sayfalar.append(s);
+        sekmeler.append(s.kimlik);
+        return s.kimlik;
+    }
+
+    static QString gecici_yol(int i) { return QStringLiteral("/m/g%1").arg(i); }
+    static int kayit_sirasi(const QString& gecici) { return gecici.mid(4).toInt(); }
+
+    // The saves that may end now, in every way each may end.
+    QList<Olay> bitebilenler() const
+    {
+        QList<Olay> l;
         for (int i = 0; i < kayitlar.size(); ++i) {
             if (kayitlar[i].bitti)
                 continue;
@@ -547,18 +743,13 @@ public:
             for (Olay::Son son : {Olay::Son::yazar, Olay::Son::reddedilir, Olay::Son::kesilir})
                 l.append({Olay::Tur::biter, 0, 0, i, son});
         }
-        if (kapanis < sinir.kapanis && kalan > 0)
-            l.append({Olay::Tur::program});
         return l;
     }
 
-    // Runs one event, its questions answered in turn by `cevaplar_`.
-    void calistir(const Olay& o, const QList<Cevap>& cevaplar_)
+    void isle(const Olay& o)
     {
-        olay = o;
-        cevaplar = cevaplar_;
-        verilen = 0;
-        // The pages take in what the host told them; the close that the window put off runs
+        biten = -1;
+        // The pages take in what the host told them; the work the window put off runs
         // before any page can.
         if (o.tur != Olay::Tur::yeniden) {
             for (Sayfa& s : sayfalar) {
@@ -585,151 +776,72 @@ public:
         case Olay::Tur::biter: {
             Kayit& k = kayitlar[o.kayit];
             k.bitti = true;
-            if (o.son == Olay::Son::iptal) {
+            k.son = o.son;
+            if (o.son == Olay::Son::iptal)
                 diyalog_kapandi(k.no, quint64(k.sayfa));
-                break;
-            }
-            kayit_bitti(k.no, quint64(k.sayfa), o.son != Olay::Son::kesilir, HEDEFLER[k.hedef], QStringLiteral("/m/g"));
-            for (int h = 0; h < 2; ++h) {
-                int son_yazan = -1;
-                for (int i = 0; i < kayitlar.size(); ++i)
-                    son_yazan = kayitlar[i].yazdi && kayitlar[i].hedef == h ? i : son_yazan;
-                if (dosya[h] != son_yazan)
-                    ihlal(QStringLiteral("T%1 holds save %2, not save %3, the last asked for that wrote it")
-                              .arg(h).arg(dosya[h] + 1).arg(son_yazan + 1));
-            }
+            else
+                kayit_bitti(k.no, quint64(k.sayfa), o.son != Olay::Son::kesilir, HEDEFLER[k.hedef], gecici_yol(o.kayit));
             break;
         }
         case Olay::Tur::sekme:
             ++kapanis;
+            sekme_sorusu = true;
             sekmeyi_kapat(quint64(o.sayfa));
+            sekme_sorusu = false;
             break;
         case Olay::Tur::program:
             ++kapanis;
+            program_istegi = true;
             if (kapanabilir())
                 bitir();
             break;
         case Olay::Tur::yeniden:
             ertelenen = false;
-            if (kapanabilir()) {
-                if (!program_kapanacak)
-                    ihlal(QStringLiteral("the program closed by itself after the user cancelled its close"));
-                bitir();
-            }
+            bosalt();
             break;
         }
     }
 
-    static QString anlat(const Olay& o)
+    // What the user's answer means to the user: which close it takes back, and which
+    // changes it lets go.
+    void cevaplandi(Sayfa& s, Cevap c, bool sekme)
     {
-        static const char* const sonlar[] = {"written", "refused", "dropped", "its dialog cancelled"};
-        switch (o.tur) {
-        case Olay::Tur::degisir: return QStringLiteral("page %1 changes").arg(o.sayfa);
-        case Olay::Tur::ister:
-            return o.hedef < 0 ? QStringLiteral("page %1 asks for a save").arg(o.sayfa)
-                               : QStringLiteral("page %1 saves to T%2").arg(o.sayfa).arg(o.hedef);
-        case Olay::Tur::biter: return QStringLiteral("save %1 ends: %2").arg(o.kayit + 1).arg(QLatin1String(sonlar[int(o.son)]));
-        case Olay::Tur::sekme: return QStringLiteral("tab %1 closed").arg(o.sayfa);
-        case Olay::Tur::program: return QStringLiteral("program closed");
-        case Olay::Tur::yeniden: return QStringLiteral("the close runs again");
-        }
-        return {};
-    }
-
-protected:
-    int sekme_sayisi() const override { return int(sekmeler.size()); }
-    quint64 sekmedeki(int i) const override { return sekmeler.value(i, 0); }
-    KapanisBayraklari* bayraklar(quint64 p) override { return sekmeler.contains(p) ? &sayfalar[p - 1] : nullptr; }
-    const KapanisBayraklari* bayraklar(quint64 p) const override
-    {
-        return sekmeler.contains(p) ? &sayfalar[p - 1] : nullptr;
-    }
-    bool isaretli(quint64 p) const override { return sayfalar[p - 1].isaret; }
-    void one_getir(quint64) override {}
-    Cevap sor(quint64 p) override
-    {
-        if (verilen == cevaplar.size()) {
-            eksik = true;
-            return Cevap::vazgec;
-        }
-        const Cevap c = cevaplar[verilen++];
-        Sayfa& s = sayfalar[p - 1];
-        const bool program = olay.tur != Olay::Tur::sekme;
+        const bool bekledigi = program_istegi && quint64(program_sayfasi) == s.kimlik;
         switch (c) {
         case Cevap::kaydet:
-            (program ? program_kapanacak : s.kapanacak) = true;
+            if (sekme)
+                s.kapanacak = true;
+            else
+                program_sayfasi = int(s.kimlik);
             break;
         case Cevap::atla:
+            if (sekme && bekledigi)
+                geri_al();
+            if (!sekme) {
+                s.kapanacak = false;
+                if (bekledigi)
+                    program_sayfasi = 0;
+            }
             s.atlanan = s.surum;
+            s.atlanan_donem = donem;
             break;
         case Cevap::vazgec:
             s.kapanacak = false;
-            if (program) {
-                program_kapanacak = false;
+            if (!sekme) {
                 for (Sayfa& diger : sayfalar)
                     diger.kapanacak = false;
             }
+            if (!sekme || bekledigi)
+                geri_al();
             break;
         }
-        return c;
     }
-    void sekmeyi_sil(quint64 p) override
-    {
-        const Sayfa& s = sayfalar[p - 1];
-        const bool sorulan = olay.tur == Olay::Tur::sekme && quint64(olay.sayfa) == p;
-        if (!sorulan && !(olay.tur == Olay::Tur::biter && s.kapanacak))
-            ihlal(QStringLiteral("tab %1 closed by itself").arg(p));
-        degisiklikler_yerinde(s);
-        if (sekmeler.size() == 1)
-            sekmeler.append(yeni_sayfa());
-        sekmeler.removeOne(p);
-    }
-    void kaydet_iste(quint64) override {}
-    void kaydedildi_de(quint64 p) override
-    {
-        Sayfa& s = sayfalar[p - 1];
-        const int son = s.son_kayit;
-        if (son < 0 || !kayitlar[son].yazdi || dosya[kayitlar[son].hedef] != son)
-            ihlal(QStringLiteral("page %1 told it is saved while its last save %2 is not in its file").arg(p).arg(son + 1));
-        s.cagri = true;
-    }
-    void sonucu_bildir(quint64 p, Defter::Sonuc sonuc, const QString&, const QString&) override
-    {
-        const Kayit& k = kayitlar[olay.kayit];
-        if ((sonuc == Defter::Sonuc::yazildi) != k.yazdi)
-            ihlal(QStringLiteral("save %1 shown as %2").arg(olay.kayit + 1).arg(k.yazdi ? "not saved" : "saved"));
-        if (p != 0 ? p != quint64(k.sayfa) : bayraklar(quint64(k.sayfa)) != nullptr)
-            ihlal(QStringLiteral("save %1 of page %2 shown to another page").arg(olay.kayit + 1).arg(k.sayfa));
-    }
-    void sonra_kapat() override { ertelenen = true; }
-    bool yerine_koy(const QString&, const QString&) override
-    {
-        Kayit& k = kayitlar[olay.kayit];
-        if (olay.son != Olay::Son::yazar)
-            return false;
-        k.yazdi = true;
-        dosya[k.hedef] = olay.kayit;
-        Sayfa& s = sayfalar[k.sayfa - 1];
-        s.kaydedilen = std::max(s.kaydedilen, k.surum);
-        return true;
-    }
-    void sil(const QString&) override {}
 
-private:
-    Olay olay{Olay::Tur::degisir};
-    QList<Cevap> cevaplar;
-    qsizetype verilen = 0;
-
-    Sayfa& sayfa(int p) { return sayfalar[p - 1]; }
-    bool sekmede(int p) const { return sekmeler.contains(quint64(p)); }
-
-    quint64 yeni_sayfa()
+    void geri_al()
     {
-        Sayfa s;
-        s.kimlik = quint64(sayfalar.size() + 1);
-        sayfalar.append(s);
-        sekmeler.append(s.kimlik);
-        return s.kimlik;
+        program_istegi = false;
+        program_sayfasi = 0;
+        ++donem;
     }
 
     // A change: the title shows the mark, unless it showed it already, which gives the host
@@ -745,18 +857,22 @@ private:
         baslik_goruldu(s.kimlik, true);
     }
 
-    // Every change that a page showed is in a file, or the user answered Discard about the
-    // page after it.
-    void degisiklikler_yerinde(const Sayfa& s)
+    // Every change that a page showed is in a file, or the user answered Discard about it
+    // after that change, in a close not taken back since.
+    void degisiklikler_yerinde(const Sayfa& s, const QString& ne)
     {
-        if (s.gosterilen > std::max(s.kaydedilen, s.atlanan))
-            ihlal(QStringLiteral("page %1's change %2 is in no file").arg(s.kimlik).arg(s.gosterilen));
+        const int birakilan = s.atlanan_donem == donem ? s.atlanan : 0;
+        if (s.gosterilen > std::max(s.kaydedilen, birakilan))
+            ihlal(QStringLiteral("%1, and page %2's change %3 is in no file nor answered Discard")
+                      .arg(ne).arg(s.kimlik).arg(s.gosterilen));
     }
 
     void bitir()
     {
+        if (!program_istegi)
+            ihlal(QStringLiteral("the program ended with no close asked for that the user has not taken back"));
         for (quint64 p : std::as_const(sekmeler))
-            degisiklikler_yerinde(sayfalar[p - 1]);
+            degisiklikler_yerinde(sayfalar[p - 1], QStringLiteral("the program ended"));
         kapandi = true;
     }
 
@@ -782,29 +898,30 @@ struct Dolasim {
     void dolas(const Model& m) { dolas(m, sinir.olay); }
 
 private:
-    QList<std::pair<Olay, QList<KapanisAkisi::Cevap>>> yol;
+    QList<std::pair<Olay, QList<Adim>>> yol;
 
-    // Every event that may come next, and for a close every run of answers to its questions.
+    // Every event that may come next, and for one that asks, every run of steps in its
+    // questions: what comes while each is up, and each answer.
     void dolas(const Model& m, int kalan)
     {
         for (const Olay& o : m.olaylar(sinir, kalan)) {
             const bool kullanici = o.tur != Olay::Tur::biter && o.tur != Olay::Tur::yeniden;
-            QList<QList<KapanisAkisi::Cevap>> denenecek{{}};
+            QList<QList<Adim>> denenecek{{}};
             while (!denenecek.isEmpty()) {
-                const QList<KapanisAkisi::Cevap> cevaplar = denenecek.takeLast();
+                const QList<Adim> adimlar = denenecek.takeLast();
                 Model sonraki = m;
-                sonraki.calistir(o, cevaplar);
+                sonraki.calistir(o, adimlar, sinir.soruda);
                 if (sonraki.eksik) {
-                    for (auto c : {KapanisAkisi::Cevap::kaydet, KapanisAkisi::Cevap::atla, KapanisAkisi::Cevap::vazgec})
-                        denenecek.append(cevaplar + QList{c});
+                    for (const Adim& a : std::as_const(sonraki.secenekler))
+                        denenecek.append(adimlar + QList{a});
                     continue;
                 }
                 ++sayi;
-                yol.append({o, cevaplar});
+                yol.append({o, adimlar});
                 if (!sonraki.hata.isEmpty()) {
                     QStringList l;
-                    for (const auto& [olay, c] : std::as_const(yol))
-                        l << Model::anlat(olay) + cevap_metni(c);
+                    for (const auto& [olay, a] : std::as_const(yol))
+                        l << Model::anlat(olay) + Model::anlat(a);
                     hata = sonraki.hata + QStringLiteral(" in: ") + l.join(QStringLiteral(", "));
                     return;
                 }
@@ -816,40 +933,39 @@ private:
             }
         }
     }
-
-    static QString cevap_metni(const QList<KapanisAkisi::Cevap>& cevaplar)
-    {
-        static const char* const adlar[] = {"Kaydet", "Kaydetme", "Vazgeç"};
-        if (cevaplar.isEmpty())
-            return {};
-        QStringList l;
-        for (auto c : cevaplar)
-            l << QString::fromUtf8(adlar[int(c)]);
-        return QStringLiteral(" (answered ") + l.join(QStringLiteral(", ")) + u')';
-    }
 };
 
 } // namespace
 
-// Two pages in tabs, each clean or with unsaved changes to begin with, then every ordering
-// of a few events: a page changes, asks for a save to one of two files or through a dialog
-// that is cancelled, a save ends written, refused or dropped, a tab or the program is
-// closed and each question answered Save, Discard or Cancel. What the user sees must hold
-// in each: a tab removed or the program ended loses no change that a page showed unless
-// the user chose Discard after it; a page is told it is saved only while its file holds
-// its last save; after Cancel nothing closes by itself; each file holds the last save
-// asked for that wrote it.
+// Three pages in tabs, each clean or with unsaved changes to begin with, then every
+// ordering of a few events: a page changes, asks for a save to one of two files or through
+// a dialog that is cancelled, a save ends written, refused or dropped, a tab or the program
+// is closed and each question answered Save, Discard or Cancel, while saves may end and the
+// work the window put off may run before the answer. What the user sees must hold in each:
+// a tab removed or the program ended loses no change that a page showed unless the user
+// chose Discard after it, in a close not taken back; a page is told it is saved only while
+// its file holds its last save; after Cancel no tab closes by itself; each file holds the
+// last save asked for that wrote it; no question opens over another; the program ends only
+// while a close the user asked for stands.
 void KayitKurallari::kayitSiralari()
 {
+    constexpr int BASLANGIC = 1 << SAYFA_SAYISI;
+    const Sinir sinir{4, 2, 1, 3, 2};
+    std::vector<Dolasim> dolasimlar(BASLANGIC, Dolasim(sinir));
+    // Each start on a thread of its own: the model and the flow share nothing.
+    std::vector<std::thread> isler;
+    for (int kirli = 0; kirli < BASLANGIC; ++kirli)
+        isler.emplace_back([&, kirli] { dolasimlar[kirli].dolas(Model(kirli)); });
+    for (std::thread& t : isler)
+        t.join();
     qsizetype sayi = 0;
-    for (int kirli = 0; kirli < 4; ++kirli) {
-        Dolasim d({4, 3, 1, 2});
-        d.dolas(Model(kirli & 1, kirli & 2));
-        QVERIFY2(d.hata.isEmpty(), qPrintable(QStringLiteral("page 1 %1 and page 2 %2 at first: ")
-                                                  .arg(QLatin1String(kirli & 1 ? "dirty" : "clean"),
-                                                       QLatin1String(kirli & 2 ? "dirty" : "clean"))
-                                              + d.hata));
-        sayi += d.sayi;
+    for (int kirli = 0; kirli < BASLANGIC; ++kirli) {
+        QStringList durum;
+        for (int p = 1; p <= SAYFA_SAYISI; ++p)
+            durum << QStringLiteral("page %1 %2").arg(p).arg(QLatin1String(kirli & (1 << (p - 1)) ? "dirty" : "clean"));
+        QVERIFY2(dolasimlar[kirli].hata.isEmpty(),
+                 qPrintable(durum.join(QStringLiteral(", ")) + QStringLiteral(" at first: ") + dolasimlar[kirli].hata));
+        sayi += dolasimlar[kirli].sayi;
     }
     qInfo("%lld orderings", static_cast<long long>(sayi));
 }
