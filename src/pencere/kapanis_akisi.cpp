@@ -45,10 +45,6 @@ bool KapanisAkisi::calistir(const Is& is)
         return false;
     case Is::Tur::program_kapat:
         return tara();
-    case Is::Tur::kapanisi_surdur:
-        // A program close called off meanwhile stays off: nothing closes the program unless
-        // the user closes it again.
-        return _kapanis && tara();
     case Is::Tur::kayit_olmadi:
         durdur(is.sayfa);
         return false;
@@ -290,7 +286,7 @@ void KapanisAkisi::bitti(quint64 no, quint64 sayfa, bool tamamlandi, const QStri
     b->kaydedildi_kapat = true;
     // The program close goes on once this event is over.
     if (_kapanis)
-        sirayla({Is::Tur::kapanisi_surdur});
+        sirayla({Is::Tur::program_kapat});
     else
         sekmeyi_sil(sayfa);
 }

@@ -98,7 +98,7 @@ protected:
 private:
     // One event of the flow, kept as it came while another was in hand.
     struct Is {
-        enum class Tur { sekme_kapat, program_kapat, kayit_olmadi, diyalog_kapandi, kayit_bitti, kapanisi_surdur };
+        enum class Tur { sekme_kapat, program_kapat, kayit_olmadi, diyalog_kapandi, kayit_bitti };
         Tur tur;
         quint64 sayfa = 0;
         quint64 no = 0;

@@ -39,6 +39,8 @@ private slots:
     void programKapanisi();
     void kapanisDiyalogIptal();
     void bekleyenKayitBasarisiz();
+    void soruAcikkenKomut_data();
+    void soruAcikkenKomut();
 
 private:
     yardim::Duzen d;
@@ -380,6 +382,49 @@ void KapanisTesti::bekleyenKayitBasarisiz()
     yardim::js(sa, QStringLiteral("__vmcamTest.duzenle('sonra')"));
     QTRY_VERIFY(sa->kirli());
     QFile::setPermissions(b, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void KapanisTesti::soruAcikkenKomut_data()
+{
+    QTest::addColumn<QString>("komut");
+    QTest::addColumn<QStringList>("sonra");  // the projects asked about once the first answer has taken effect
+    QTest::newRow("tab close") << "sekme:kapat:1" << QStringList{"B"};
+    QTest::newRow("window close") << "pencere:kapat" << QStringList{"A", "B"};
+}
+
+// While the question of A's tab close is up, a page asks for another close. It opens no
+// second question: it comes in turn once the answer, Cancel, has taken effect.
+void KapanisTesti::soruAcikkenKomut()
+{
+    QFETCH(QString, komut);
+    QFETCH(QStringList, sonra);
+    QVERIFY(d.sekmeler(2));
+    QVERIFY(adlandir(d.s(0), QStringLiteral("A")));
+    QVERIFY(adlandir(d.s(1), QStringLiteral("B")));
+    Sayfa* b = d.s(1);
+
+    qsizetype acik_soru = 0;
+    d.yanit->ekle([&](QWidget* w) {
+        QPointer<QWidget> soru = w;
+        yardim::js(b, QStringLiteral("console.info('VMCAM:%1')").arg(komut));
+        QTest::qWait(500);
+        acik_soru = d.yanit->gorulen.size();
+        if (soru)
+            Yanitlayici::dugme(QString::fromUtf8("Vazgeç"))(soru);
+    });
+    // Discard for all but the last, Cancel for that one: each close stays in the end.
+    for (qsizetype i = 0; i < sonra.size(); ++i)
+        d.yanit->ekle(Yanitlayici::dugme(i + 1 < sonra.size() ? QStringLiteral("Kaydetme") : QString::fromUtf8("Vazgeç")));
+    d.w->sekme_kapat(d.g(0));
+    QVERIFY2(acik_soru == 1, "a second question opened over the open one");
+
+    QTRY_VERIFY(d.yanit->bos());
+    QTest::qWait(300);
+    QCOMPARE(d.yanit->gorulen.size(), 1 + sonra.size());
+    for (qsizetype i = 0; i < sonra.size(); ++i)
+        QCOMPARE(d.yanit->gorulen[1 + i].metin, soru(sonra[i]));
+    QCOMPARE(d.w->sekmeler->count(), 2);
+    QVERIFY(d.w->isVisible());
 }
 
 QTEST_MAIN(KapanisTesti)

@@ -651,6 +651,8 @@ protected:
             }
             const Adim a = adimlar[atilan++];
             if (a.cevap) {
+                if (sekme)
+                    sekme_cevabi = a.cevap;
                 cevaplandi(sayfalar[p - 1], *a.cevap, sekme);
                 soruda = onceki;
                 return *a.cevap;
@@ -662,9 +664,14 @@ protected:
     void sekmeyi_sil(quint64 p) override
     {
         const Sayfa& s = sayfalar[p - 1];
-        const bool sorulan = olay.tur == Olay::Tur::sekme && quint64(olay.sayfa) == p;
+        // The user closed it, and answered Discard if asked; or the save its close waits
+        // for has ended.
+        const bool sorulan = olay.tur == Olay::Tur::sekme && quint64(olay.sayfa) == p
+            && sekme_cevabi.value_or(Cevap::atla) == Cevap::atla;
         const bool kaydiyla = biten >= 0 && kayitlar[biten].sayfa == int(p) && s.kapanacak;
-        if (!sorulan && !kaydiyla)
+        if (soruda)
+            ihlal(QStringLiteral("tab %1 closed while a question was up").arg(p));
+        else if (!sorulan && !kaydiyla)
             ihlal(QStringLiteral("tab %1 closed by itself").arg(p));
         degisiklikler_yerinde(s, QStringLiteral("its tab was closed"));
         if (sekmeler.size() == 1)
@@ -712,6 +719,7 @@ private:
     int soruda_sinir = 0;
     bool soruda = false;
     bool sekme_sorusu = false;
+    std::optional<Cevap> sekme_cevabi;  // the answer of the tab close in hand
     int biten = -1;  // the save whose end the flow is taking in
 
     Sayfa& sayfa(int p) { return sayfalar[p - 1]; }
@@ -786,8 +794,12 @@ private:
         case Olay::Tur::sekme:
             ++kapanis;
             sekme_sorusu = true;
+            sekme_cevabi.reset();
             sekmeyi_kapat(quint64(o.sayfa));
             sekme_sorusu = false;
+            // Cancel keeps the tab.
+            if (sekme_cevabi == Cevap::vazgec && !sekmede(o.sayfa))
+                ihlal(QStringLiteral("tab %1 went although the user answered Vazgeç").arg(o.sayfa));
             break;
         case Olay::Tur::program:
             ++kapanis;
@@ -869,7 +881,9 @@ private:
 
     void bitir()
     {
-        if (!program_istegi)
+        if (soruda)
+            ihlal(QStringLiteral("the program ended while a question was up"));
+        else if (!program_istegi)
             ihlal(QStringLiteral("the program ended with no close asked for that the user has not taken back"));
         for (quint64 p : std::as_const(sekmeler))
             degisiklikler_yerinde(sayfalar[p - 1], QStringLiteral("the program ended"));
