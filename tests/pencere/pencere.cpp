@@ -318,6 +318,10 @@ private slots:
         QTest::newRow("percent signs stay as written")
             << "ac" << pencere::SorguOgeleri{{"t", "k"}, {"ad", "x%20y 100%.step"}} << false
             << "app://vmcam/RevivozOdi.html?sekme=1&eylem=ac&t=k&ad=x%2520y%20100%25.step";
+        // Without a lone "%" beside them, QUrlQuery would take the escapes as its own.
+        QTest::newRow("escapes alone stay as written")
+            << "ac" << pencere::SorguOgeleri{{"t", "k"}, {"ad", "x%20y.step"}} << false
+            << "app://vmcam/RevivozOdi.html?sekme=1&eylem=ac&t=k&ad=x%2520y.step";
     }
     void adresler()
     {
