@@ -748,6 +748,19 @@ private slots:
         const QJsonArray beklenen{pencere_cagrisi(false), pencere_cagrisi(true)};
         QTRY_COMPARE(durumlar(ilk), beklenen);
         QTRY_COMPARE(durumlar(ikinci), beklenen);
+
+        // Two changes in one turn: by the time the pages hear of either, the second one
+        // holds, so no page shows the state in between, not even for a moment.
+        kayit_sil(ilk);
+        kayit_sil(ikinci);
+        w->_pencere_komutu(QStringLiteral("buyut"));
+        w->_pencere_komutu(QStringLiteral("buyut"));
+        QVERIFY(w->isMaximized());
+        QTRY_COMPARE(durumlar(ilk), QJsonArray{pencere_cagrisi(true)});
+        QTRY_COMPARE(durumlar(ikinci), QJsonArray{pencere_cagrisi(true)});
+        QTest::qWait(300);
+        QCOMPARE(durumlar(ilk), QJsonArray{pencere_cagrisi(true)});
+        QCOMPARE(durumlar(ikinci), QJsonArray{pencere_cagrisi(true)});
     }
 
     // Unknown commands, and resizes while maximised, change nothing; a move only starts
