@@ -10,7 +10,7 @@ paketler=(
   qt6-translations-l10n qt6-l10n-tools
   libgl-dev libxkbcommon-dev
   libcurl4-openssl-dev nlohmann-json3-dev openssl ca-certificates
-  xvfb xauth x11-utils imagemagick xdotool libxcb1-dev
+  xvfb xauth x11-utils imagemagick xdotool libxcb1-dev openbox
   fonts-dejavu-core
   mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine64

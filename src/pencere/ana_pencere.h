@@ -19,6 +19,7 @@
 class QMessageBox;
 class QTabWidget;
 class QWebEngineDownloadRequest;
+class QWindow;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -124,6 +125,12 @@ public:
 protected:
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+
+    // The window has no frame to drag, so it hands a move or resize to the system, which
+    // follows the pointer until the button is released. The only place the window asks
+    // the system for one, so a test can see what was asked.
+    virtual void _sistemle_tasi(QWindow* tutamac);
+    virtual void _sistemle_boyutla(QWindow* tutamac, Qt::Edges kenarlar);
 
     // The save-before-close flow on this window's tabs, pages and dialogs.
     int sekme_sayisi() const override;

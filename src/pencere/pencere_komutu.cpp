@@ -34,11 +34,11 @@ void AnaPencere::_pencere_komutu(const QString& k)
     static const QString BOYUT = QStringLiteral("boyut:");
     if (k == u"tasi") {
         if (tutamac)
-            tutamac->startSystemMove();
+            _sistemle_tasi(tutamac);
     } else if (k.startsWith(BOYUT)) {
         const Qt::Edges kenarlar = boyut_kenarlari(QStringView(k).mid(BOYUT.size()));
         if (tutamac && kenarlar && !isMaximized())
-            tutamac->startSystemResize(kenarlar);
+            _sistemle_boyutla(tutamac, kenarlar);
     } else if (k == u"kucult") {
         showMinimized();
     } else if (k == u"buyut") {
@@ -49,6 +49,17 @@ void AnaPencere::_pencere_komutu(const QString& k)
     } else if (k == u"kapat") {
         close();
     }
+}
+
+// Whether the system took it up is of no use here: the page has no answer to give.
+void AnaPencere::_sistemle_tasi(QWindow* tutamac)
+{
+    tutamac->startSystemMove();
+}
+
+void AnaPencere::_sistemle_boyutla(QWindow* tutamac, Qt::Edges kenarlar)
+{
+    tutamac->startSystemResize(kenarlar);
 }
 
 void AnaPencere::_pencere_bildir(Sayfa* sayfa)

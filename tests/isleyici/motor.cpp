@@ -1,6 +1,7 @@
 // The app:// scheme through the real engine: a page of the test's own web folder asks
-// for files with XMLHttpRequest (the page's fetch API refuses custom schemes in Qt 6.4)
-// and by navigation, which shows how a request failed.
+// for files with XMLHttpRequest, which reads the scheme with any Qt, with the fetch API,
+// which reads it only where Qt lets the scheme allow it (6.6 on), and by navigation,
+// which shows how a request failed.
 #include "pencere_yardim.h"
 
 #include "destek.h"
@@ -26,6 +27,17 @@ const char* ISTEK = R"((function(adres) {
     return JSON.stringify([x.status, x.getResponseHeader('Content-Type'), x.responseText]);
 })(%1))";
 
+// The same request through the page's fetch API, which answers later: its result, in the
+// same form or as ["hata", the error], lands in window.__getirilen.
+const char* GETIR = R"((function(adres) {
+    window.__getirilen = null;
+    fetch(adres).then(function(y) {
+        return y.text().then(function(t) {
+            window.__getirilen = JSON.stringify([y.status, y.headers.get('Content-Type'), t]);
+        });
+    }).catch(function(e) { window.__getirilen = JSON.stringify(['hata', String(e)]); });
+})(%1))";
+
 } // namespace
 
 class IsleyiciMotor : public QObject {
@@ -44,6 +56,19 @@ class IsleyiciMotor : public QObject {
         if (zaman_asimi)
             return QJsonArray{QStringLiteral("zaman asimi")};
         return QJsonDocument::fromJson(sonuc.toString().toUtf8()).array();
+    }
+
+    QJsonArray getir(const QString& adres)
+    {
+        yardim::js(w->sayfa(), QString::fromLatin1(GETIR).arg(yardim::js_dize(adres)));
+        QString sonuc;
+        yardim::bekle([&] {
+            sonuc = yardim::js(w->sayfa(), QStringLiteral("window.__getirilen")).toString();
+            return !sonuc.isEmpty();
+        }, 20000);
+        if (sonuc.isEmpty())
+            return QJsonArray{QStringLiteral("zaman asimi")};
+        return QJsonDocument::fromJson(sonuc.toUtf8()).array();
     }
 
     // Navigates the current tab and gives how its load ended: "ok" or the engine's error.
@@ -162,6 +187,29 @@ private slots:
         const QJsonArray sonuc = iste(adres);
         if (tur.isEmpty()) {
             QCOMPARE(sonuc, QJsonArray{QStringLiteral("hata")});
+        } else {
+            QCOMPARE(sonuc, (QJsonArray{200, tur, govde}));
+        }
+    }
+
+    // Every address reads the same through the fetch API as through XMLHttpRequest: a web
+    // application may load its files either way.
+    void fetch_ile_data()
+    {
+#if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
+        QSKIP("built with Qt " QT_VERSION_STR ", which cannot let a scheme allow the page's fetch API "
+              "(QWebEngineUrlScheme::FetchApiAllowed came with Qt 6.6): fetch() of app:// fails here");
+#endif
+        web_klasoru_data();
+    }
+    void fetch_ile()
+    {
+        QFETCH(QString, adres);
+        QFETCH(QString, tur);
+        QFETCH(QString, govde);
+        const QJsonArray sonuc = getir(adres);
+        if (tur.isEmpty()) {
+            QCOMPARE(sonuc.at(0), QJsonValue(QStringLiteral("hata")));
         } else {
             QCOMPARE(sonuc, (QJsonArray{200, tur, govde}));
         }

@@ -169,6 +169,40 @@ inline QString soru(const QString& ad)
     return pencere::soru_metni(QString::fromUtf8("\u2022 ") + ad, arayuz::dil::yaz);
 }
 
+// The main window, noting each move and resize that it asks the system for ("tasi", or
+// "boyut:" and the edges by their Qt names). A request with a native handle still goes
+// to the system; one without a handle goes no further, so a missing check for the
+// handle fails a test instead of crashing it.
+class IzlenenPencere : public pencere::AnaPencere {
+public:
+    QStringList istekler;
+
+    static QString boyut_istegi(Qt::Edges kenarlar)
+    {
+        QStringList adlar;
+        for (const auto& [kenar, ad] : {std::pair{Qt::TopEdge, "Top"}, std::pair{Qt::LeftEdge, "Left"},
+                                        std::pair{Qt::RightEdge, "Right"}, std::pair{Qt::BottomEdge, "Bottom"}}) {
+            if (kenarlar & kenar)
+                adlar << QString::fromLatin1(ad);
+        }
+        return QStringLiteral("boyut:") + adlar.join(u'|');
+    }
+
+protected:
+    void _sistemle_tasi(QWindow* tutamac) override
+    {
+        istekler << QStringLiteral("tasi");
+        if (tutamac)
+            AnaPencere::_sistemle_tasi(tutamac);
+    }
+    void _sistemle_boyutla(QWindow* tutamac, Qt::Edges kenarlar) override
+    {
+        istekler << boyut_istegi(kenarlar);
+        if (tutamac)
+            AnaPencere::_sistemle_boyutla(tutamac, kenarlar);
+    }
+};
+
 inline QWebEngineView* gorunum(pencere::AnaPencere& w, int i)
 {
     return qobject_cast<QWebEngineView*>(w.sekmeler->widget(i));

@@ -22,6 +22,7 @@
 
 using pencere::AnaPencere;
 using pencere::Sayfa;
+using yardim::IzlenenPencere;
 
 Q_DECLARE_METATYPE(pencere::SorguOgeleri)
 
@@ -70,7 +71,7 @@ class PencereMotor : public QObject {
     std::unique_ptr<AnaPencere> w;
     QHash<QWebEnginePage*, int> yuklenme;
     QByteArray paylasan;
-    const QList<QByteArray> PAYLASILAN = {"baslik", "baslik_motordan", "kaydir"};
+    const QList<QByteArray> PAYLASILAN = {"baslik", "baslik_motordan", "kaydir", "sistem_istekleri"};
 
     void izle(Sayfa* s)
     {
@@ -151,6 +152,9 @@ class PencereMotor : public QObject {
         return sonuc;
     }
 
+    // The moves and resizes the window asked the system for.
+    QStringList& istekler() { return static_cast<IzlenenPencere&>(*w).istekler; }
+
     QList<std::pair<QString, QString>> simdiki_liste() const
     {
         QList<std::pair<QString, QString>> liste;
@@ -183,7 +187,7 @@ private slots:
         }
         w.reset();
         yuklenme.clear();
-        w = std::make_unique<AnaPencere>();
+        w = std::make_unique<IzlenenPencere>();
         QVERIFY(yardim::guncellemeyi_durdur(w.get()));
         izle(w->sayfa());
         paylasan = PAYLASILAN.contains(islev) ? islev : QByteArray();
@@ -256,7 +260,7 @@ private slots:
         QVERIFY(hazir(w->sayfa()));
         QCOMPARE(yardim::js(w->sayfa(), QStringLiteral("localStorage.setItem('proje', 'şaft'); 1")).toInt(), 1);
         w.reset();
-        w = std::make_unique<AnaPencere>();
+        w = std::make_unique<IzlenenPencere>();
         QVERIFY(yardim::guncellemeyi_durdur(w.get()));
         izle(w->sayfa());
         QVERIFY(hazir(w->sayfa()));
@@ -318,6 +322,10 @@ private slots:
         QTest::newRow("percent signs stay as written")
             << "ac" << pencere::SorguOgeleri{{"t", "k"}, {"ad", "x%20y 100%.step"}} << false
             << "app://vmcam/RevivozOdi.html?sekme=1&eylem=ac&t=k&ad=x%2520y%20100%25.step";
+        // Without a lone "%" beside them, QUrlQuery would take the escapes as its own.
+        QTest::newRow("escapes alone stay as written")
+            << "ac" << pencere::SorguOgeleri{{"t", "k"}, {"ad", "x%20y.step"}} << false
+            << "app://vmcam/RevivozOdi.html?sekme=1&eylem=ac&t=k&ad=x%2520y.step";
     }
     void adresler()
     {
@@ -744,6 +752,19 @@ private slots:
         const QJsonArray beklenen{pencere_cagrisi(false), pencere_cagrisi(true)};
         QTRY_COMPARE(durumlar(ilk), beklenen);
         QTRY_COMPARE(durumlar(ikinci), beklenen);
+
+        // Two changes in one turn: by the time the pages hear of either, the second one
+        // holds, so no page shows the state in between, not even for a moment.
+        kayit_sil(ilk);
+        kayit_sil(ikinci);
+        w->_pencere_komutu(QStringLiteral("buyut"));
+        w->_pencere_komutu(QStringLiteral("buyut"));
+        QVERIFY(w->isMaximized());
+        QTRY_COMPARE(durumlar(ilk), QJsonArray{pencere_cagrisi(true)});
+        QTRY_COMPARE(durumlar(ikinci), QJsonArray{pencere_cagrisi(true)});
+        QTest::qWait(300);
+        QCOMPARE(durumlar(ilk), QJsonArray{pencere_cagrisi(true)});
+        QCOMPARE(durumlar(ikinci), QJsonArray{pencere_cagrisi(true)});
     }
 
     // Unknown commands, and resizes while maximised, change nothing; a move only starts
@@ -761,6 +782,48 @@ private slots:
             QVERIFY2(w->isVisible() && w->isMaximized() && !w->isMinimized(), k);
         }
         QCOMPARE(pencere_kayitlari(w->sayfa()), QJsonArray());
+    }
+
+    // What the window asks the system for: a move whatever the state, a resize by the
+    // named edges only while the window is not maximised. The rows share one window.
+    void sistem_istekleri_data()
+    {
+        QTest::addColumn<bool>("buyuk");
+        QTest::addColumn<QString>("k");
+        QTest::addColumn<QStringList>("beklenen");
+        const auto boyut = [](Qt::Edges e) { return QStringList{IzlenenPencere::boyut_istegi(e)}; };
+        QTest::newRow("maximised, move") << true << "tasi" << QStringList{"tasi"};
+        QTest::newRow("maximised, left and right") << true << "boyut:lr" << QStringList{};
+        QTest::newRow("maximised, top-left") << true << "boyut:tl" << QStringList{};
+        QTest::newRow("maximised, bottom") << true << "boyut:b" << QStringList{};
+        QTest::newRow("move") << false << "tasi" << QStringList{"tasi"};
+        QTest::newRow("top-left") << false << "boyut:tl" << boyut(Qt::TopEdge | Qt::LeftEdge);
+        QTest::newRow("left twice") << false << "boyut:ll" << boyut(Qt::LeftEdge);
+        QTest::newRow("left and right") << false << "boyut:lr" << boyut(Qt::LeftEdge | Qt::RightEdge);
+        QTest::newRow("all four") << false << "boyut:rbtl"
+                                  << boyut(Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+        QTest::newRow("others skipped") << false << "boyut:x-b?" << boyut(Qt::BottomEdge);
+        QTest::newRow("no letters") << false << "boyut:" << QStringList{};
+        QTest::newRow("capitals") << false << "boyut:LR" << QStringList{};
+        QTest::newRow("no colon") << false << "boyutlr" << QStringList{};
+        QTest::newRow("capital move") << false << "Tasi" << QStringList{};
+        QTest::newRow("move and blank") << false << "tasi " << QStringList{};
+    }
+    void sistem_istekleri()
+    {
+        QFETCH(bool, buyuk);
+        QFETCH(QString, k);
+        QFETCH(QStringList, beklenen);
+        if (buyuk)
+            w->showMaximized();
+        else
+            w->showNormal();
+        QTRY_VERIFY(w->windowHandle());
+        QCOMPARE(w->isMaximized(), buyuk);
+        istekler().clear();
+        w->_pencere_komutu(k);
+        QCOMPARE(istekler(), beklenen);
+        QCOMPARE(w->isMaximized(), buyuk);
     }
 
     void kucult()
@@ -787,6 +850,7 @@ private slots:
         w->_pencere_komutu(QStringLiteral("tasi"));
         w->_pencere_komutu(QStringLiteral("boyut:lr"));
         QVERIFY(!w->windowHandle());
+        QCOMPARE(istekler(), QStringList());
         QVERIFY(!w->isVisible());
         w->_pencere_komutu(QStringLiteral("buyut"));
         QVERIFY(w->isMaximized());

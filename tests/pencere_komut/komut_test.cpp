@@ -259,6 +259,8 @@ void KomutTesti::dosyaAktarimi_data()
     QTest::newRow("json capitals") << "Kapak.JSON" << false << "Kapak.JSON" << "Kapak.JSON" << true;
     QTest::newRow("model") << "Model.STEP" << false << "Model.STEP" << "Model.STEP" << false;
     QTest::newRow("plus and percent stay") << "a+b%.stl" << false << "a+b%.stl" << "a+b%.stl" << false;
+    QTest::newRow("escape in the name stays") << "a%25b+c.stl" << false << "a%2525b%2Bc.stl" << "a%25b+c.stl"
+                                              << false;
     QTest::newRow("invalid UTF-8 decoded") << QString::fromUtf8("a\uFFFDb.stl") << false << "a%FFb.stl"
                                            << QString::fromUtf8("a\uFFFDb.stl") << false;
     QTest::newRow("case differs") << "Parca.json" << false << "parca.json" << "" << false;

@@ -1,8 +1,9 @@
 // The single-instance guard with the real program: later starts of the same user hand
 // over and end with 0 before they have any window; starts at the same moment leave one
 // instance, and so does a start that comes while the first one stalls; other users,
-// killed instances and their leftovers do not stand in the way of a first start, and
-// another user's listener learns nothing.
+// killed instances and their leftovers do not stand in the way of a first start, a start
+// without the start lock does not take a busy listener's name, and another user's
+// listener learns nothing.
 #include "baska_kullanici.h"
 #include "soket_artigi.h"
 #include "yardim.h"
@@ -44,6 +45,7 @@ const QString JALE = QStringLiteral("Velmora_RevivozOdi_jale_tek_kopya");
 const QString KAAN = QStringLiteral("Velmora_RevivozOdi_kaan_tek_kopya");
 const QString LALE = QStringLiteral("Velmora_RevivozOdi_lale_tek_kopya");
 const QString MERT = QStringLiteral("Velmora_RevivozOdi_mert_tek_kopya");
+const QString NAZLI = QStringLiteral("Velmora_RevivozOdi_nazli_tek_kopya");
 
 // Time a later start may take: Qt's start-up, then at most 600 ms to connect and
 // 1000 ms to write.
@@ -210,6 +212,7 @@ private slots:
     void birakilmayan_kilit_sinirli_beklenir();
     void olen_baslatmanin_kilidi_engel_olmaz();
     void kilit_klasoru_yoksa_kilitsiz_calisir();
+    void kilitsiz_baslatma_mesgul_dinleyicinin_adini_almaz();
 
     void baska_kullanicinin_dinleyicisine_yazilmaz();
 
@@ -608,6 +611,32 @@ void TekKopyaSurecTest::kilit_klasoru_yoksa_kilitsiz_calisir()
     QVERIFY2(sonraki->waitForFinished(20000), cikti(sonraki).constData());
     QCOMPARE(sonraki->exitCode(), 0);
     QCOMPARE(dinleyen(JALE), ilk->processId());
+}
+
+// A start without the start lock (no folder for it) finds the name held by a listener
+// that takes no connection yet: a first instance busy at log-in, or one that has only just
+// begun to listen while this start looked. It cannot tell which, so the name and its
+// hand-overs stay that listener's; this start runs on without the guard.
+void TekKopyaSurecTest::kilitsiz_baslatma_mesgul_dinleyicinin_adini_almaz()
+{
+    const QString soket = QDir(QDir::tempPath()).filePath(NAZLI);
+    DoluDinleyici mesgul;
+    QVERIFY2(mesgul.dinle(soket), "the listener's queue never filled up");
+    const ino_t once = dugum(soket);
+    QVERIFY(once != 0);
+    QVERIFY(!dinliyor(NAZLI));
+
+    const QString veri = yardim::islev_klasoru(QDir::tempPath(), QStringLiteral("veri"));
+    QVERIFY(yardim::dosya_yaz(veri + QStringLiteral("/Velmora"), "x"));
+    // The profile folder is made right after the guard: the sign that the start is past it.
+    const QString appdata = yardim::islev_klasoru(QDir::tempPath(), QStringLiteral("appdata"));
+    const QString profil = appdata + QStringLiteral("/Velmora/RevivozOdi/web");
+    QProcess* p = calistir(QStringLiteral("nazli"), {},
+                           {{QStringLiteral("XDG_DATA_HOME"), veri}, {QStringLiteral("APPDATA"), appdata}});
+    QVERIFY2(yardim::bekle([&] { return QFileInfo::exists(profil); }, 60000), cikti(p).constData());
+    QCOMPARE(p->state(), QProcess::Running);
+    QVERIFY2(dugum(soket) == once, "the start took the busy listener's name");
+    QVERIFY(!dinliyor(NAZLI));
 }
 
 // Another user's program listens under this user's server name in the shared temporary
