@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -909,16 +910,21 @@ struct Dolasim {
     qsizetype sayi = 0;
     QString hata;
 
-    void dolas(const Model& m) { dolas(m, sinir.olay); }
+    // The orderings that begin with the `ilk`-th event that may come first.
+    void dolas(const Model& m, qsizetype ilk) { dolas(m, sinir.olay, ilk); }
 
 private:
     QList<std::pair<Olay, QList<Adim>>> yol;
 
     // Every event that may come next, and for one that asks, every run of steps in its
     // questions: what comes while each is up, and each answer.
-    void dolas(const Model& m, int kalan)
+    void dolas(const Model& m, int kalan, qsizetype yalniz = -1)
     {
-        for (const Olay& o : m.olaylar(sinir, kalan)) {
+        const QList<Olay> olaylar = m.olaylar(sinir, kalan);
+        for (qsizetype i = 0; i < olaylar.size(); ++i) {
+            if (yalniz >= 0 && i != yalniz)
+                continue;
+            const Olay& o = olaylar[i];
             const bool kullanici = o.tur != Olay::Tur::biter && o.tur != Olay::Tur::yeniden;
             QList<QList<Adim>> denenecek{{}};
             while (!denenecek.isEmpty()) {
@@ -965,21 +971,37 @@ void KayitKurallari::kayitSiralari()
 {
     constexpr int BASLANGIC = 1 << SAYFA_SAYISI;
     const Sinir sinir{4, 2, 1, 3, 2};
-    std::vector<Dolasim> dolasimlar(BASLANGIC, Dolasim(sinir));
-    // Each start on a thread of its own: the model and the flow share nothing.
+    // One piece of work for each start and first event, taken in turn by as many threads as
+    // the machine has: the models and the flows share nothing.
+    struct Parca {
+        int kirli;
+        qsizetype ilk;
+        Dolasim dolasim;
+    };
+    std::vector<Parca> parcalar;
+    for (int kirli = 0; kirli < BASLANGIC; ++kirli) {
+        const qsizetype ilkler = Model(kirli).olaylar(sinir, sinir.olay).size();
+        for (qsizetype ilk = 0; ilk < ilkler; ++ilk)
+            parcalar.push_back({kirli, ilk, Dolasim(sinir)});
+    }
+    std::atomic<std::size_t> sonraki{0};
     std::vector<std::thread> isler;
-    for (int kirli = 0; kirli < BASLANGIC; ++kirli)
-        isler.emplace_back([&, kirli] { dolasimlar[kirli].dolas(Model(kirli)); });
+    for (unsigned n = 0; n < std::max(1u, std::thread::hardware_concurrency()); ++n) {
+        isler.emplace_back([&] {
+            for (std::size_t i; (i = sonraki++) < parcalar.size();)
+                parcalar[i].dolasim.dolas(Model(parcalar[i].kirli), parcalar[i].ilk);
+        });
+    }
     for (std::thread& t : isler)
         t.join();
     qsizetype sayi = 0;
-    for (int kirli = 0; kirli < BASLANGIC; ++kirli) {
+    for (const Parca& p : parcalar) {
         QStringList durum;
-        for (int p = 1; p <= SAYFA_SAYISI; ++p)
-            durum << QStringLiteral("page %1 %2").arg(p).arg(QLatin1String(kirli & (1 << (p - 1)) ? "dirty" : "clean"));
-        QVERIFY2(dolasimlar[kirli].hata.isEmpty(),
-                 qPrintable(durum.join(QStringLiteral(", ")) + QStringLiteral(" at first: ") + dolasimlar[kirli].hata));
-        sayi += dolasimlar[kirli].sayi;
+        for (int s = 1; s <= SAYFA_SAYISI; ++s)
+            durum << QStringLiteral("page %1 %2").arg(s).arg(QLatin1String(p.kirli & (1 << (s - 1)) ? "dirty" : "clean"));
+        QVERIFY2(p.dolasim.hata.isEmpty(),
+                 qPrintable(durum.join(QStringLiteral(", ")) + QStringLiteral(" at first: ") + p.dolasim.hata));
+        sayi += p.dolasim.sayi;
     }
     qInfo("%lld orderings", static_cast<long long>(sayi));
 }
