@@ -19,9 +19,9 @@
 class QMessageBox;
 class QTabWidget;
 class QWebEngineDownloadRequest;
-class QWindow;
 class QWebEngineProfile;
 class QWebEngineView;
+class QWindow;
 
 namespace guncelleme_qt {
 class Denetleyici;

@@ -123,12 +123,17 @@ bool KapanisAkisi::program_bekliyor() const
     return false;
 }
 
-void KapanisAkisi::cevap_degisti(quint64, KapanisBayraklari& b)
+void KapanisAkisi::bekleneni_birakti(bool bekletiyordu)
+{
+    if (bekletiyordu && _kapanis && !program_bekliyor())
+        kapanisi_birak(false);
+}
+
+void KapanisAkisi::cevap_degisti(KapanisBayraklari& b)
 {
     const bool bekletiyordu = b.program_kapanisi;
     bekleme_bitti(b);
-    if (bekletiyordu && _kapanis && !program_bekliyor())
-        kapanisi_birak(false);
+    bekleneni_birakti(bekletiyordu);
 }
 
 void KapanisAkisi::sekmeyi_kaldir(quint64 sayfa)
@@ -136,8 +141,7 @@ void KapanisAkisi::sekmeyi_kaldir(quint64 sayfa)
     const KapanisBayraklari* b = bayraklar(sayfa);
     const bool bekletiyordu = b && b->program_kapanisi;
     sekmeyi_sil(sayfa);
-    if (bekletiyordu && _kapanis && !program_bekliyor())
-        kapanisi_birak(false);
+    bekleneni_birakti(bekletiyordu);
 }
 
 void KapanisAkisi::kapanisi_birak(bool hepsi)
@@ -167,6 +171,8 @@ void KapanisAkisi::sekme_kapat(quint64 sayfa)
     }
     one_getir(sayfa);
     const Cevap cevap = sor(sayfa);
+    // The flow removes no tab while its question is up; only a tab gone some other way
+    // leaves nothing to answer for.
     KapanisBayraklari* b = bayraklar(sayfa);
     if (!b)
         return;
@@ -179,7 +185,7 @@ void KapanisAkisi::sekme_kapat(quint64 sayfa)
         break;
     case Cevap::vazgec:
         // The tab stays, also when a close answered before waits for a save that ends later.
-        cevap_degisti(sayfa, *b);
+        cevap_degisti(*b);
         break;
     }
 }

@@ -125,9 +125,12 @@ private:
     void kaydettir(quint64 sayfa, bool sekme);
     // The user's later answer about the page stands instead of the earlier ones: the page
     // waits for no save any more. A program close left waiting for nothing is called off.
-    void cevap_degisti(quint64 sayfa, KapanisBayraklari& b);
+    void cevap_degisti(KapanisBayraklari& b);
     // Removes the page's tab; a program close that waited for that page only is called off.
     void sekmeyi_kaldir(quint64 sayfa);
+    // A page the program close waited for (`bekletiyordu`) waits no more, or has gone: the
+    // close is called off unless it waits for another page.
+    void bekleneni_birakti(bool bekletiyordu);
     // A program close is called off: every page as before it began, none waiting for it;
     // `hepsi` also ends the waits of tab closes.
     void kapanisi_birak(bool hepsi);
