@@ -120,6 +120,14 @@ private:
     }
     // The name of a project download of tab i's page.
     QString proje_adi(int i) { return QStringLiteral("Proje~PK%1_0.json").arg(yardim::proje_id(d.s(i))); }
+    // A close just answered Save has asked tab i's page for its save: that save starts from
+    // `sunucu` and is held there.
+    bool kapanis_kaydini_tut(int i, IndirmeSunucusu& sunucu)
+    {
+        Sayfa* s = d.s(i);
+        return yardim::bekle([&] { return yardim::cagrilar(s, QStringLiteral("Kaydet")).size() == 1; })
+            && sunucudan_baslat(s, sunucu, proje_adi(i));
+    }
     // An answer given only after a held save has ended while the question is up: the
     // server lets the rest go, the engine finishes the download, and whatever that sets off
     // has had its turn. `gorunen` then notes what the user sees, before `dugme` is clicked.
@@ -1219,8 +1227,7 @@ void KaydetTesti::soruAcikkenBitenKayit()
     else
         d.w->sekme_kapat(g);
     QVERIFY(s->kapat_bekliyor);
-    QTRY_COMPARE(yardim::cagrilar(s, QStringLiteral("Kaydet")).size(), 1);
-    QVERIFY(sunucudan_baslat(s, sunucu, proje_adi(1)));
+    QVERIFY(kapanis_kaydini_tut(1, sunucu));
     const std::shared_ptr<IstekIzi> iz = istekler.last();
     yardim::js(s, QStringLiteral("__vmcamTest.duzenle('sonra')"));
 
@@ -1265,8 +1272,7 @@ void KaydetTesti::soruAcikkenGidenSekme()
 
     d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
     d.w->sekme_kapat(d.g(0));
-    QTRY_COMPARE(yardim::cagrilar(a, QStringLiteral("Kaydet")).size(), 1);
-    QVERIFY(sunucudan_baslat(a, sunucu, proje_adi(0)));
+    QVERIFY(kapanis_kaydini_tut(0, sunucu));
 
     d.yanit->ekle(kayit_bitince(sunucu, istekler.last(), QStringLiteral("Kaydetme"), [] {}));
     d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
@@ -1304,8 +1310,7 @@ void KaydetTesti::soruAcikkenErtelenenKapanis()
 
     d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
     QVERIFY(!d.w->close());
-    QTRY_COMPARE(yardim::cagrilar(a, QStringLiteral("Kaydet")).size(), 1);
-    QVERIFY(sunucudan_baslat(a, sunucu, proje_adi(0)));
+    QVERIFY(kapanis_kaydini_tut(0, sunucu));
     QVERIFY(yardim::adlandir(b, QStringLiteral("B")));
 
     qsizetype sorular = 0;
@@ -1347,8 +1352,7 @@ void KaydetTesti::bekledigiSekmeGidenKapanis()
     d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydetme")));
     d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
     QVERIFY(!d.w->close());
-    QTRY_COMPARE(yardim::cagrilar(b, QStringLiteral("Kaydet")).size(), 1);
-    QVERIFY(sunucudan_baslat(b, sunucu, proje_adi(1)));
+    QVERIFY(kapanis_kaydini_tut(1, sunucu));
 
     d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydetme")));
     d.w->sekme_kapat(d.g(1));
@@ -1394,16 +1398,14 @@ void KaydetTesti::bekledigiSayfadanVazgecilenKapanis()
 
     d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
     QVERIFY(!d.w->close());
-    QTRY_COMPARE(yardim::cagrilar(a, QStringLiteral("Kaydet")).size(), 1);
-    QVERIFY(sunucudan_baslat(a, a_sunucu, proje_adi(0)));
+    QVERIFY(kapanis_kaydini_tut(0, a_sunucu));
 
     d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydetme")));
     d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
     QVERIFY(!d.w->close());
     QCOMPARE(d.yanit->gorulen.size(), 3);
     QCOMPARE(d.yanit->gorulen[2].metin, yardim::soru(QStringLiteral("B")));
-    QTRY_COMPARE(yardim::cagrilar(b, QStringLiteral("Kaydet")).size(), 1);
-    QVERIFY(sunucudan_baslat(b, b_sunucu, proje_adi(1)));
+    QVERIFY(kapanis_kaydini_tut(1, b_sunucu));
 
     d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
     d.w->sekme_kapat(d.g(1));
