@@ -363,7 +363,11 @@ KayitDefteri::Karar KayitDefteri::bitti(quint64 no, Sonuc sonuc, bool sayfa_var)
         return {sonuc == Sonuc::eskidi ? Kime::kimse : Kime::pencere};
     const SayfaIzi iz = sayfalar.value(k.sayfa);
     const bool son = iz.son == no;
-    return {Kime::sayfasi, son && !iz.degisti, son && iz.cevap && no > *iz.cevap};
+    // A close answered with Save has the page begin a save of its latest state at once,
+    // and the page takes the call for whichever save it began last; the window hears of
+    // that save only later. So a save asked for before the answer never speaks for the page.
+    const bool cevaptan_sonra = !iz.cevap || no > *iz.cevap;
+    return {Kime::sayfasi, son && !iz.degisti && cevaptan_sonra, son && iz.cevap && cevaptan_sonra};
 }
 
 QString kayit_uyarisi(const QString& yol, const QString& gecici, const arayuz::dil::Yaz& yaz)

@@ -109,9 +109,11 @@ QString gecici_ad(const QString& yol, int n = 1);
 // earlier ones keep quiet, whatever became of them. Only the last save a page has asked
 // for at all, whatever its target and whatever became of its dialog, may tell the page
 // that its project is saved, and then only when the page has shown no new change since it
-// asked: the page cannot tell which save the call is about, and takes it for its latest
-// state. A close answered with Save waits for a save the page asks for after that answer,
-// and only the page's last save decides it. No two saves in flight write the same
+// asked and no close of the page has been answered with Save since: the page cannot tell
+// which save the call is about, and takes it for its latest state, which after that answer
+// is the state of a save the window may not have heard of yet. A close answered with Save
+// waits for a save the page asks for after that answer, and only the page's last save
+// decides it. No two saves in flight write the same
 // temporary file, and none writes over a file, or the engine's partial file of one, that
 // was there before.
 class KayitDefteri {

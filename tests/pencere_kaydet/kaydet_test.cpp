@@ -86,6 +86,8 @@ private slots:
     void bekledigiSayfadanVazgecilenKapanis();
     void oncekiKayitKaydedildiDemez_data();
     void oncekiKayitKaydedildiDemez();
+    void kapanistanOncekiKayit_data();
+    void kapanistanOncekiKayit();
     void kapananSekmeninEskimisKaydi();
     void yenidenDenenenIndirme_data();
     void yenidenDenenenIndirme();
@@ -127,6 +129,22 @@ private:
         Sayfa* s = d.s(i);
         return yardim::bekle([&] { return yardim::cagrilar(s, QStringLiteral("Kaydet")).size() == 1; })
             && sunucudan_baslat(s, sunucu, proje_adi(i));
+    }
+    // The page's next download, whatever starts it, does not leave the page: the page saves
+    // the way it always does, and `tutulan_indirme` then gives the name it asked for, which
+    // a held download from a test server can carry to the window.
+    void sonraki_indirmeyi_tut(Sayfa* s)
+    {
+        yardim::js(s, QStringLiteral("window.__tutulan = null; (function () {"
+                                     " const asil = HTMLAnchorElement.prototype.click;"
+                                     " HTMLAnchorElement.prototype.click = function () {"
+                                     " HTMLAnchorElement.prototype.click = asil; window.__tutulan = this.download; }; })()"));
+    }
+    QString tutulan_indirme(Sayfa* s)
+    {
+        QString ad;
+        yardim::bekle([&] { return !(ad = yardim::js(s, QStringLiteral("window.__tutulan")).toString()).isEmpty(); }, 30000);
+        return ad;
     }
     // An answer given only after a held save has ended while the question is up: the
     // server lets the rest go, the engine finishes the download, and whatever that sets off
@@ -1498,6 +1516,91 @@ void KaydetTesti::oncekiKayitKaydedildiDemez()
     QVERIFY(s);
     QCOMPARE(d.s(1), s.data());
     QCOMPARE(d.w->sekmeler->count(), 2);
+}
+
+void KaydetTesti::kapanistanOncekiKayit_data()
+{
+    QTest::addColumn<bool>("program");     // the program is closed, else the tab
+    QTest::addColumn<bool>("reddedilir");  // the close's own save is refused, else its download drops
+    QTest::newRow("tab close, its save refused") << false << true;
+    QTest::newRow("tab close, its save dropped") << false << false;
+    QTest::newRow("program close, its save refused") << true << true;
+    QTest::newRow("program close, its save dropped") << true << false;
+}
+
+// The user saves A, and the save is slow; A is edited on while it runs, its title showing
+// the mark already. A close of A is answered Save while that first save ends. The first
+// save still replaces the file and says so, but the edit is not in it, and the page, which
+// has begun the close's save by then, would take a call that it is saved for that one: it
+// is not told. So when the close's own save fails, A keeps its mark and the next close asks.
+void KaydetTesti::kapanistanOncekiKayit()
+{
+    QFETCH(bool, program);
+    QFETCH(bool, reddedilir);
+    QPointer<Sayfa> s = d.s(0);
+    const QString hedef = bilinen_proje(0, QStringLiteral("A"), dizin(QStringLiteral("once")));
+    QVERIFY(!hedef.isEmpty());
+    const auto yazilabilir = qScopeGuard([&] { QFile::setPermissions(hedef, QFile::ReadOwner | QFile::WriteOwner); });
+    // What the page names its project's downloads.
+    const QString ad = QStringLiteral("A~PK%1_0.json").arg(yardim::proje_id(s));
+    const QByteArray ilk_govde = buyuk_proje('a');
+    IndirmeSunucusu ilk(ilk_govde, ad, 1000);
+    IndirmeSunucusu kapanis(buyuk_proje('b'), ad, 1000);
+
+    // The user's Save, slow; then an edit that gives no sign, and the close's save will be
+    // slow too.
+    sonraki_indirmeyi_tut(s);
+    yardim::js(s, QStringLiteral("__vmcamTest.kaydet(false)"));
+    QCOMPARE(tutulan_indirme(s), ad);
+    QVERIFY(sunucudan_baslat(s, ilk, ad));
+    yardim::js(s, QStringLiteral("__vmcamTest.duzenle('sonra')"));
+    sonraki_indirmeyi_tut(s);
+
+    d.yanit->ekle(kayit_bitince(ilk, istekler.last(), QStringLiteral("Kaydet"), [] {}));
+    if (reddedilir)
+        d.yanit->ekle(Yanitlayici::varsayilan());
+    if (program)
+        QVERIFY(!d.w->close());
+    else
+        d.w->sekme_kapat(d.g(0));
+    QCOMPARE(d.yanit->gorulen.size(), 1);
+    QCOMPARE(d.yanit->gorulen[0].metin, yardim::soru(QStringLiteral("A")));
+
+    // The first save lands and says so. Then the page's save for the close reaches the window.
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::oku(hedef), ilk_govde, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s), QStringList{KAYDEDILDI + hedef}, 30000);
+    QCOMPARE(tutulan_indirme(s), ad);
+    QVERIFY(sunucudan_baslat(s, kapanis, ad));
+    QVERIFY(s->kapat_bekliyor);
+
+    // It fails: the file is marked read-only, or the download drops.
+    if (reddedilir) {
+        QVERIFY(QFile::setPermissions(hedef, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        kapanis.tamamla();
+        QTRY_COMPARE_WITH_TIMEOUT(d.yanit->gorulen.size(), 2, 30000);
+        QCOMPARE(d.yanit->gorulen[1].tur, QStringLiteral("uyari"));
+    } else {
+        kapanis.kes();
+        QTRY_COMPARE_WITH_TIMEOUT(yardim::toastlar(s),
+                                  (QStringList{KAYDEDILDI + hedef, QStringLiteral("Kaydedilemedi: ") + hedef}), 30000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!s->kapat_bekliyor, 30000);
+    QTest::qWait(500);
+    QVERIFY(s);
+    QVERIFY(d.w->isVisible());
+    QCOMPARE(yardim::oku(hedef), ilk_govde);
+    QVERIFY2(yardim::cagrilar(s, QStringLiteral("Kaydedildi")).isEmpty(),
+             "the page was told it is saved by a save it asked for before the close was answered Save");
+    QVERIFY2(yardim::js(s, QStringLiteral("__vmcamTest.kirli()")).toBool(), "the page let its unsaved mark go");
+    QVERIFY(s->kirli());
+    QVERIFY(!d.w->_kapanis);
+
+    // So the next close asks about A.
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    d.w->sekme_kapat(d.g(0));
+    QCOMPARE(d.yanit->gorulen.size(), reddedilir ? 3 : 2);
+    QCOMPARE(d.yanit->gorulen.last().metin, yardim::soru(QStringLiteral("A")));
+    QCOMPARE(d.s(0), s.data());
 }
 
 // Tab A's save is overtaken by tab B's save to the same file after A has been closed: the

@@ -334,6 +334,16 @@ void KayitKurallari::kayitDefteri_data()
     QTest::newRow("another page's close")
         << QStringList{"cevap 7", "yeni 8 = 1", "basla 1 /a/P.json = P.json.kayit.tmp",
                        "bitti 1 yazildi = sayfasi guncel"};
+    // A save asked for before a close was answered Save carries the page's state from before
+    // the close's save, which the page has begun by then: it tells the page nothing, also
+    // when the close is later called off, and whichever save it ended with.
+    QTest::newRow("save asked before the answer")
+        << QStringList{"yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "cevap 7", "bitti 1 yazildi = sayfasi"};
+    QTest::newRow("the close's save after it")
+        << QStringList{"yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "cevap 7", "bitti 1 yazildi = sayfasi",
+                       "yeni 7 = 2", "basla 2 /a/P.json = P.json.kayit.tmp", "bitti 2 yazildi = sayfasi guncel kapanis"};
+    QTest::newRow("another page's answer")
+        << QStringList{"yeni 7 = 1", "basla 1 /a/P.json = P.json.kayit.tmp", "cevap 8", "bitti 1 yazildi = sayfasi guncel"};
     QTest::newRow("dialog cancelled")
         << QStringList{"yeni 7 = 1", "cevap 7", "yeni 7 = 2", "bitti 1 olmadi = sayfasi",
                        "bitti 2 olmadi = sayfasi guncel kapanis", "bos = 1"};
