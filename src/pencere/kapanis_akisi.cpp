@@ -45,6 +45,9 @@ bool KapanisAkisi::calistir(const Is& is)
         return false;
     case Is::Tur::program_kapat:
         return tara();
+    case Is::Tur::program_devam:
+        // An answer given meanwhile may have called the close off, and it stays off.
+        return _kapanis && tara();
     case Is::Tur::kayit_olmadi:
         durdur(is.sayfa);
         return false;
@@ -292,7 +295,7 @@ void KapanisAkisi::bitti(quint64 no, quint64 sayfa, bool tamamlandi, const QStri
     b->kaydedildi_kapat = true;
     // The program close goes on once this event is over.
     if (_kapanis)
-        sirayla({Is::Tur::program_kapat});
+        sirayla({Is::Tur::program_devam});
     else
         sekmeyi_sil(sayfa);
 }

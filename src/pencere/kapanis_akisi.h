@@ -98,7 +98,9 @@ protected:
 private:
     // One event of the flow, kept as it came while another was in hand.
     struct Is {
-        enum class Tur { sekme_kapat, program_kapat, kayit_olmadi, diyalog_kapandi, kayit_bitti };
+        // `program_devam`: the program close goes on after a save it waited for, unless it
+        // has been called off meanwhile.
+        enum class Tur { sekme_kapat, program_kapat, program_devam, kayit_olmadi, diyalog_kapandi, kayit_bitti };
         Tur tur;
         quint64 sayfa = 0;
         quint64 no = 0;

@@ -82,6 +82,7 @@ private slots:
     void soruAcikkenBitenKayit();
     void soruAcikkenGidenSekme();
     void soruAcikkenErtelenenKapanis();
+    void vazgecilenKapanisSurmez();
     void bekledigiSekmeGidenKapanis();
     void bekledigiSayfadanVazgecilenKapanis();
     void oncekiKayitKaydedildiDemez_data();
@@ -1348,6 +1349,55 @@ void KaydetTesti::soruAcikkenErtelenenKapanis()
     QCOMPARE(d.yanit->gorulen[2].metin, yardim::soru(QStringLiteral("B")));
     QTRY_VERIFY_WITH_TIMEOUT(!d.w->isVisible(), 30000);
     QCOMPARE(yardim::oku(a_yol), govde);
+}
+
+// Tabs A and B wait for their slow saves to close, and a program close asks about C. Both
+// saves end while that question is up, and each has the program close go on once the
+// answer, Save, has taken effect. The first asks about C again, whose save has not come,
+// and the user answers Cancel: the close is called off, and the second goes no further.
+void KaydetTesti::vazgecilenKapanisSurmez()
+{
+    QVERIFY(d.sekmeler(3));
+    const QString klasor = dizin(QStringLiteral("uc"));
+    QVERIFY(!bilinen_proje(0, QStringLiteral("C"), klasor).isEmpty());
+    QVERIFY(!bilinen_proje(1, QStringLiteral("A"), klasor).isEmpty());
+    QVERIFY(!bilinen_proje(2, QStringLiteral("B"), klasor).isEmpty());
+    for (int i = 0; i < 3; ++i)
+        yardim::kaydi_beklet(d.s(i));
+    IndirmeSunucusu a_sunucu(buyuk_proje('a'), proje_adi(1), 1000);
+    IndirmeSunucusu b_sunucu(buyuk_proje('b'), proje_adi(2), 1000);
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    d.w->sekme_kapat(d.g(1));
+    QVERIFY(kapanis_kaydini_tut(1, a_sunucu));
+    const std::shared_ptr<IstekIzi> a_iz = istekler.last();
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydet")));
+    d.w->sekme_kapat(d.g(2));
+    QVERIFY(kapanis_kaydini_tut(2, b_sunucu));
+    const std::shared_ptr<IstekIzi> b_iz = istekler.last();
+
+    d.yanit->ekle([&](QWidget* w) {
+        QPointer<QWidget> soru = w;
+        a_sunucu.tamamla();
+        b_sunucu.tamamla();
+        yardim::bekle([&] { return a_iz->isFinished() && b_iz->isFinished(); }, 30000);
+        QTest::qWait(500);
+        if (soru)
+            Yanitlayici::dugme(QStringLiteral("Kaydet"))(soru);
+    });
+    d.yanit->ekle(Yanitlayici::dugme(QString::fromUtf8("Vazgeç")));
+    // Never needed: one more question would end the program with it.
+    d.yanit->ekle(Yanitlayici::dugme(QStringLiteral("Kaydetme")));
+    QVERIFY(!d.w->close());
+    QCOMPARE(d.yanit->gorulen.size(), 3);
+    QCOMPARE(d.yanit->gorulen[2].metin, yardim::soru(QStringLiteral("C")));
+    QTRY_VERIFY_WITH_TIMEOUT(d.yanit->gorulen.size() >= 4, 30000);
+    QCOMPARE(d.yanit->gorulen[3].metin, yardim::soru(QStringLiteral("C")));
+
+    QTest::qWait(1000);
+    QVERIFY2(d.yanit->gorulen.size() == 4, "the program close went on after the user answered Vazgeç");
+    QVERIFY(d.w->isVisible());
+    QCOMPARE(d.w->sekmeler->count(), 3);
+    QVERIFY(!d.w->_kapanis);
 }
 
 // A program close waits for B's slow save after Discard for A; the user closes B's tab with
