@@ -31,6 +31,7 @@ private slots:
     void kayitDefteri();
     void kayitDefteriDiskte_data();
     void kayitDefteriDiskte();
+    void kayitSiralari_data();
     void kayitSiralari();
     void soruMetni_data();
     void soruMetni();
@@ -466,9 +467,11 @@ using Cevap = KapanisAkisi::Cevap;
 const QString HEDEFLER[] = {QStringLiteral("/m/T0.json"), QStringLiteral("/m/T1.json")};
 constexpr int SAYFA_SAYISI = 3;
 
-// How far an ordering goes: the user's own events (changes, saves asked for, closes) in
-// all, and of each kind; the ends of saves and the work the window put off come on top, and
-// at most `soruda` of them while one question is up.
+// How far an ordering goes: the user's own events (changes, saves, closes) in all, and of
+// each kind, where the saves also count those the window asks the pages for; what the
+// window hears of the pages' saves, their ends, the pages taking in the window's calls and
+// the work the window put off come on top, and at most `soruda` of them while one question
+// is up.
 struct Sinir {
     int olay;
     int kayit;
@@ -477,14 +480,15 @@ struct Sinir {
     int soruda;
 };
 
-// One thing that happens: a page changes its project, a page asks for a save, a save
-// ends, a tab or the program is closed, or the work the window put off runs.
+// One thing that happens: a page changes its project, the user saves it, the window hears
+// of a save a page has begun, a save ends, a tab or the program is closed, the pages take
+// in what the window told them, or the work the window put off runs.
 struct Olay {
-    enum class Tur { degisir, ister, biter, sekme, program, yeniden };
+    enum class Tur { degisir, ister, gorur, biter, sekme, program, alir, yeniden };
     enum class Son { yazar, reddedilir, kesilir, iptal };
     Tur tur;
     int sayfa = 0;  // 1 to SAYFA_SAYISI
-    int hedef = 0;  // of a save asked for: T0, T1, or -1 for a dialog that will be cancelled
+    int hedef = 0;  // of a save the window hears of: T0, T1, or -1 for a dialog that will be cancelled
     int kayit = 0;  // of a save that ends: its index
     Son son = Son::yazar;
 };
@@ -502,18 +506,30 @@ struct Adim {
 // checked as each event runs.
 class Model : public KapanisAkisi {
 public:
+    // A call of the window's that a page has not taken in yet: to save, or that the save
+    // `kayit` has saved its project, told while the page had begun a save of the user's
+    // that the window had not heard of (`kendi_bekliyordu`).
+    struct Cagri {
+        bool kaydet = false;
+        int kayit = -1;
+        bool kendi_bekliyordu = false;
+    };
     struct Sayfa : KapanisBayraklari {
         quint64 kimlik = 0;
         bool isaret = false;   // the title shows the unsaved mark
-        bool cagri = false;    // told that its project is saved, not yet taken in
+        QList<Cagri> cagrilar;  // in the order the window made them
         int surum = 0;         // one more for each change
+        // The page's own guard: its version when it began its last save, or -1. It takes a
+        // call that it is saved only while it is still at that version.
+        int koruma = -1;
         int gosterilen = 0;    // the version of the last change that put the mark on the title
         int kaydedilen = 0;    // the latest version that a save of it has written
         // Its version when the user last answered Discard about it, and the program close
         // that answer belongs to: a Discard ends with the close it was given in.
         int atlanan = 0;
         int atlanan_donem = -1;
-        int son_kayit = -1;      // the last save it asked for
+        int son_kayit = -1;      // the last save of it that the window heard of
+        int dosya = -1;          // the file the window knows for its project
         bool kapanacak = false;  // a tab close answered Save that the user has not taken back
     };
     struct Kayit {
@@ -526,8 +542,17 @@ public:
         Olay::Son son = Olay::Son::yazar;
     };
 
+    // A save a page has begun that the window has not heard of yet: its version, and
+    // whether the user began it (else the window asked for it).
+    struct Istek {
+        int sayfa = 0;
+        int surum = 0;
+        bool kendi = false;
+    };
+
     QList<Sayfa> sayfalar;
     QList<quint64> sekmeler;
+    QList<Istek> istekler;
     QList<Kayit> kayitlar;
     int dosya[2] = {-1, -1};  // the save whose project each file holds
     // The user has asked to close the program and not taken it back since: no Cancel in
@@ -538,6 +563,7 @@ public:
     bool ertelenen = false;   // the window runs the flow's waiting events once the event is over
     bool kapandi = false;
     int degisiklik = 0;
+    int baslayan = 0;  // saves the pages began
     int kapanis = 0;
 
     // Ran out of steps for a question: the trial is void, and these may come next.
@@ -559,23 +585,32 @@ public:
     {
         if (ertelenen)
             return {{Olay::Tur::yeniden}};
+        // The bound on saves holds for those the window asks for too: an ordering goes no
+        // further once a page has begun one more.
+        if (baslayan > sinir.kayit)
+            return {};
+        // What a page begins reaches the window before the user can do anything more, but
+        // after whatever the engine and the window have in hand.
+        const bool kullanici = kalan > 0 && istekler.isEmpty() && !kaydet_cagrisi();
         QList<Olay> l;
-        for (int p = 1; p <= SAYFA_SAYISI && kalan > 0; ++p) {
+        for (int p = 1; p <= SAYFA_SAYISI && kullanici; ++p) {
             if (!sekmede(p))
                 continue;
-            // A change while the title shows the mark already gives nobody a sign.
-            if (degisiklik < sinir.degisiklik && !sayfalar[p - 1].isaret)
+            if (degisiklik < sinir.degisiklik)
                 l.append({Olay::Tur::degisir, p});
-            if (kayitlar.size() < sinir.kayit) {
-                for (int h : {0, 1, -1})
-                    l.append({Olay::Tur::ister, p, h});
-            }
+            if (baslayan < sinir.kayit)
+                l.append({Olay::Tur::ister, p});
             if (kapanis < sinir.kapanis)
                 l.append({Olay::Tur::sekme, p});
         }
         l.append(bitebilenler());
-        if (kapanis < sinir.kapanis && kalan > 0)
+        l.append(duyulabilenler());
+        if (kapanis < sinir.kapanis && kullanici)
             l.append({Olay::Tur::program});
+        // Any other event has the pages take in the window's calls first; on its own only
+        // where nothing else is left.
+        if (l.isEmpty() && cagri_var())
+            l.append({Olay::Tur::alir});
         return l;
     }
 
@@ -602,9 +637,11 @@ public:
         static const char* const sonlar[] = {"written", "refused", "dropped", "its dialog cancelled"};
         switch (o.tur) {
         case Olay::Tur::degisir: return QStringLiteral("page %1 changes").arg(o.sayfa);
-        case Olay::Tur::ister:
-            return o.hedef < 0 ? QStringLiteral("page %1 asks for a save").arg(o.sayfa)
-                               : QStringLiteral("page %1 saves to T%2").arg(o.sayfa).arg(o.hedef);
+        case Olay::Tur::ister: return QStringLiteral("page %1 saved by the user").arg(o.sayfa);
+        case Olay::Tur::gorur:
+            return o.hedef < 0 ? QStringLiteral("the window hears of page %1's save, its dialog open").arg(o.sayfa)
+                               : QStringLiteral("the window hears of page %1's save to T%2").arg(o.sayfa).arg(o.hedef);
+        case Olay::Tur::alir: return QStringLiteral("the pages take in the window's calls");
         case Olay::Tur::biter: return QStringLiteral("save %1 ends: %2").arg(o.kayit + 1).arg(QLatin1String(sonlar[int(o.son)]));
         case Olay::Tur::sekme: return QStringLiteral("tab %1 closed").arg(o.sayfa);
         case Olay::Tur::program: return QStringLiteral("program closed");
@@ -651,7 +688,7 @@ protected:
                     eksik = true;
                     secenekler = {{Cevap::kaydet}, {Cevap::atla}, {Cevap::vazgec}};
                     if (gelen < soruda_sinir) {
-                        for (const Olay& o : bitebilenler())
+                        for (const Olay& o : bitebilenler() + duyulabilenler())
                             secenekler.append({std::nullopt, o});
                         if (ertelenen)
                             secenekler.append({std::nullopt, {Olay::Tur::yeniden}});
@@ -688,15 +725,23 @@ protected:
         if (sekmeler.size() == 1)
             sekmeler.append(yeni_sayfa());
         sekmeler.removeOne(p);
+        // The page goes before the window hears of anything more from it.
+        istekler.removeIf([p](const Istek& r) { return r.sayfa == int(p); });
     }
-    void kaydet_iste(quint64) override { biten = -1; }
+    void kaydet_iste(quint64 p) override
+    {
+        biten = -1;
+        sayfalar[p - 1].cagrilar.append(Cagri{true});
+    }
     void kaydedildi_de(quint64 p) override
     {
         Sayfa& s = sayfalar[p - 1];
         const int son = s.son_kayit;
         if (son < 0 || !kayitlar[son].yazdi || dosya[kayitlar[son].hedef] != son)
             ihlal(QStringLiteral("page %1 told it is saved while its last save %2 is not in its file").arg(p).arg(son + 1));
-        s.cagri = true;
+        const bool kendi = std::any_of(istekler.cbegin(), istekler.cend(),
+                                       [p](const Istek& r) { return r.sayfa == int(p) && r.kendi; });
+        s.cagrilar.append(Cagri{false, biten, kendi});
     }
     void sonucu_bildir(quint64 p, Defter::Sonuc sonuc, const QString&, const QString& gecici) override
     {
@@ -748,6 +793,78 @@ private:
     static QString gecici_yol(int i) { return QStringLiteral("/m/g%1").arg(i); }
     static int kayit_sirasi(const QString& gecici) { return gecici.mid(4).toInt(); }
 
+    bool kaydet_cagrisi() const
+    {
+        for (quint64 p : sekmeler) {
+            for (const Cagri& c : sayfalar[p - 1].cagrilar) {
+                if (c.kaydet)
+                    return true;
+            }
+        }
+        return false;
+    }
+    bool cagri_var() const
+    {
+        for (quint64 p : sekmeler) {
+            if (!sayfalar[p - 1].cagrilar.isEmpty())
+                return true;
+        }
+        return false;
+    }
+
+    // The saves the pages have begun, or begin as they take in the window's calls, that the
+    // window may hear of now, each page's in the order it began them, in every way the
+    // window may take each: a save the window asked for is a plain Save, which goes to the
+    // page's file when it has one and asks where to otherwise.
+    QList<Olay> duyulabilenler() const
+    {
+        QList<Olay> l;
+        for (int p = 1; p <= SAYFA_SAYISI; ++p) {
+            const Sayfa& s = sayfalar[p - 1];
+            const auto ilk = std::find_if(istekler.cbegin(), istekler.cend(), [p](const Istek& r) { return r.sayfa == p; });
+            const bool cagri = sekmede(p)
+                && std::any_of(s.cagrilar.cbegin(), s.cagrilar.cend(), [](const Cagri& c) { return c.kaydet; });
+            if (ilk == istekler.cend() && !cagri)
+                continue;
+            const bool kendi = ilk != istekler.cend() && ilk->kendi;
+            if (!kendi && s.dosya >= 0) {
+                l.append({Olay::Tur::gorur, p, s.dosya});
+                continue;
+            }
+            for (int h : {0, 1, -1})
+                l.append({Olay::Tur::gorur, p, h});
+        }
+        return l;
+    }
+
+    // The page begins a save of its project as it is now.
+    void kaydi_baslat(Sayfa& s, bool kendi)
+    {
+        ++baslayan;
+        s.koruma = s.surum;
+        istekler.append({int(s.kimlik), s.surum, kendi});
+    }
+
+    // The page takes in one call of the window's.
+    void al(Sayfa& s, const Cagri& c)
+    {
+        if (c.kaydet) {
+            kaydi_baslat(s, false);
+            return;
+        }
+        // A change since the page began its last save is in none it has begun.
+        if (s.koruma >= 0 && s.surum != s.koruma)
+            return;
+        // What the user sees: a mark that goes means every change is in the file. The one
+        // case nothing the window sees tells apart is a save the user began again before
+        // the window had heard of it.
+        if (!c.kendi_bekliyordu && kayitlar[c.kayit].surum != s.surum)
+            ihlal(QStringLiteral("page %1's mark went with save %2, which lacks its change %3")
+                      .arg(s.kimlik).arg(c.kayit + 1).arg(s.surum));
+        s.isaret = false;
+        baslik_goruldu(s.kimlik, false);
+    }
+
     // The saves that may end now, in every way each may end.
     QList<Olay> bitebilenler() const
     {
@@ -768,13 +885,14 @@ private:
     void isle(const Olay& o)
     {
         biten = -1;
-        // The pages take in what the host told them; the work the window put off runs
-        // before any page can.
+        // The pages take in what the host told them, in the order it told them; the work
+        // the window put off runs before any page can.
         if (o.tur != Olay::Tur::yeniden) {
             for (Sayfa& s : sayfalar) {
-                if (std::exchange(s.cagri, false)) {
-                    s.isaret = false;
-                    baslik_goruldu(s.kimlik, false);
+                const QList<Cagri> cagrilar = std::exchange(s.cagrilar, {});
+                if (sekmede(int(s.kimlik))) {
+                    for (const Cagri& c : cagrilar)
+                        al(s, c);
                 }
             }
         }
@@ -783,15 +901,25 @@ private:
             ++degisiklik;
             degistir(o.sayfa);
             break;
-        case Olay::Tur::ister: {
+        case Olay::Tur::ister:
+            kaydi_baslat(sayfa(o.sayfa), true);
+            break;
+        case Olay::Tur::gorur: {
+            const auto r = std::find_if(istekler.cbegin(), istekler.cend(),
+                                        [&o](const Istek& i) { return i.sayfa == o.sayfa; });
             Sayfa& s = sayfa(o.sayfa);
-            Kayit k{o.sayfa, o.hedef, s.surum, _kayitlar.yeni(s.kimlik)};
-            if (k.hedef >= 0)
+            Kayit k{o.sayfa, o.hedef, r->surum, _kayitlar.yeni(s.kimlik)};
+            istekler.erase(r);
+            if (k.hedef >= 0) {
                 _kayitlar.basla(k.no, HEDEFLER[k.hedef]);
+                s.dosya = k.hedef;
+            }
             s.son_kayit = int(kayitlar.size());
             kayitlar.append(k);
             break;
         }
+        case Olay::Tur::alir:
+            break;
         case Olay::Tur::biter: {
             Kayit& k = kayitlar[o.kayit];
             k.bitti = true;
@@ -868,7 +996,7 @@ private:
     }
 
     // A change: the title shows the mark, unless it showed it already, which gives the host
-    // no sign of the change.
+    // no sign of the change. Only a change that put the mark on counts as shown.
     void degistir(int p)
     {
         Sayfa& s = sayfa(p);
@@ -935,7 +1063,8 @@ private:
             if (yalniz >= 0 && i != yalniz)
                 continue;
             const Olay& o = olaylar[i];
-            const bool kullanici = o.tur != Olay::Tur::biter && o.tur != Olay::Tur::yeniden;
+            const bool kullanici = o.tur == Olay::Tur::degisir || o.tur == Olay::Tur::ister || o.tur == Olay::Tur::sekme
+                || o.tur == Olay::Tur::program;
             QList<QList<Adim>> denenecek{{}};
             while (!denenecek.isEmpty()) {
                 const QList<Adim> adimlar = denenecek.takeLast();
@@ -967,20 +1096,43 @@ private:
 
 } // namespace
 
+void KayitKurallari::kayitSiralari_data()
+{
+    // The user's own events in all, saves begun, changes, closes, events while a question is up.
+    QTest::addColumn<int>("olay");
+    QTest::addColumn<int>("kayit");
+    QTest::addColumn<int>("degisiklik");
+    QTest::addColumn<int>("kapanis");
+    QTest::addColumn<int>("soruda");
+    QTest::newRow("three closes") << 3 << 2 << 1 << 3 << 2;
+    QTest::newRow("four events, one close") << 4 << 2 << 1 << 1 << 2;
+}
+
 // Three pages in tabs, each clean or with unsaved changes to begin with, then every
-// ordering of a few events: a page changes, asks for a save to one of two files or through
-// a dialog that is cancelled, a save ends written, refused or dropped, a tab or the program
-// is closed and each question answered Save, Discard or Cancel, while saves may end and the
-// work the window put off may run before the answer. What the user sees must hold in each:
-// a tab removed or the program ended loses no change that a page showed unless the user
-// chose Discard after it, in a close not taken back; a page is told it is saved only while
-// its file holds its last save; after Cancel no tab closes by itself; each file holds the
-// last save asked for that wrote it; no question opens over another; the program ends only
-// while a close the user asked for stands.
+// ordering of a few events: a page changes, also while its title shows the mark already,
+// which gives the window no sign; the user saves a page; the window hears of the save a
+// page has begun, to one of two files or through a dialog that is cancelled, before the
+// user can do anything more but maybe after other events; a save ends written, refused or
+// dropped; a tab or the program is closed and each question answered Save, Discard or
+// Cancel, while saves may end, the window may hear of saves and the work it put off may run
+// before the answer. A page acts at once on what the window tells it, in order, when the
+// next event comes: it begins a save when asked to, and takes a call that it is saved only
+// while it is at the version of the last save it began. What the user sees must hold in
+// each: a tab removed or the program ended loses no change that a page showed unless the
+// user chose Discard after it, in a close not taken back; a page is told it is saved only
+// while its file holds its last save that the window heard of; a page's mark goes only
+// with every change of the page in its file; after Cancel no tab closes by itself; each
+// file holds the last save asked for that wrote it; no question opens over another; the
+// program ends only while a close the user asked for stands.
 void KayitKurallari::kayitSiralari()
 {
+    QFETCH(int, olay);
+    QFETCH(int, kayit);
+    QFETCH(int, degisiklik);
+    QFETCH(int, kapanis);
+    QFETCH(int, soruda);
     constexpr int BASLANGIC = 1 << SAYFA_SAYISI;
-    const Sinir sinir{4, 2, 1, 3, 2};
+    const Sinir sinir{olay, kayit, degisiklik, kapanis, soruda};
     // One piece of work for each start and first event, taken in turn by as many threads as
     // the machine has: the models and the flows share nothing.
     struct Parca {
