@@ -1581,8 +1581,9 @@ void KaydetTesti::kapanistanOncekiKayit_data()
 // The user saves A, and the save is slow; A is edited on while it runs, its title showing
 // the mark already. A close of A is answered Save while that first save ends. The first
 // save still replaces the file and says so, but the edit is not in it, and the page, which
-// has begun the close's save by then, would take a call that it is saved for that one: it
-// is not told. So when the close's own save fails, A keeps its mark and the next close asks.
+// has begun the close's save by then, would take a call that it is saved as meant for that
+// save: it is not told. So when the close's own save fails, A keeps its mark and the next
+// close asks.
 void KaydetTesti::kapanistanOncekiKayit()
 {
     QFETCH(bool, program);
