@@ -113,9 +113,8 @@ QString gecici_ad(const QString& yol, int n = 1);
 // which save the call is about, and takes it for its latest state, which after that answer
 // is the state of a save the window may not have heard of yet. A close answered with Save
 // waits for a save the page asks for after that answer, and only the page's last save
-// decides it. No two saves in flight write the same
-// temporary file, and none writes over a file, or the engine's partial file of one, that
-// was there before.
+// decides it. No two saves in flight write the same temporary file, and none writes over a
+// file, or the engine's partial file of one, that was there before.
 class KayitDefteri {
 public:
     enum class Durum {

@@ -793,15 +793,15 @@ private:
     static QString gecici_yol(int i) { return QStringLiteral("/m/g%1").arg(i); }
     static int kayit_sirasi(const QString& gecici) { return gecici.mid(4).toInt(); }
 
+    // The page of the tab `p` has been asked to save and has not taken that in yet.
+    bool kaydedecek(int p) const
+    {
+        const QList<Cagri>& l = sayfalar[p - 1].cagrilar;
+        return sekmede(p) && std::any_of(l.cbegin(), l.cend(), [](const Cagri& c) { return c.kaydet; });
+    }
     bool kaydet_cagrisi() const
     {
-        for (quint64 p : sekmeler) {
-            for (const Cagri& c : sayfalar[p - 1].cagrilar) {
-                if (c.kaydet)
-                    return true;
-            }
-        }
-        return false;
+        return std::any_of(sekmeler.cbegin(), sekmeler.cend(), [this](quint64 p) { return kaydedecek(int(p)); });
     }
     bool cagri_var() const
     {
@@ -822,9 +822,7 @@ private:
         for (int p = 1; p <= SAYFA_SAYISI; ++p) {
             const Sayfa& s = sayfalar[p - 1];
             const auto ilk = std::find_if(istekler.cbegin(), istekler.cend(), [p](const Istek& r) { return r.sayfa == p; });
-            const bool cagri = sekmede(p)
-                && std::any_of(s.cagrilar.cbegin(), s.cagrilar.cend(), [](const Cagri& c) { return c.kaydet; });
-            if (ilk == istekler.cend() && !cagri)
+            if (ilk == istekler.cend() && !kaydedecek(p))
                 continue;
             const bool kendi = ilk != istekler.cend() && ilk->kendi;
             if (!kendi && s.dosya >= 0) {
